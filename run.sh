@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and starts Pelmora.  "./run.sh install [PREFIX]"
+# installs it instead (default prefix ~/.local).
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/packages.sh
+bash scripts/install-deps.sh "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}"
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build
+
+if [ "${1:-}" = "install" ]; then
+    prefix="${2:-$HOME/.local}"
+    cmake --install build --prefix "$prefix"
+    echo "Installed into $prefix; start it with $prefix/bin/pelmo"
+    exit 0
+fi
+exec ./build/pelmo/pelmo "$@"

@@ -1,0 +1,238 @@
+#include "app/main_window.h"
+
+#include "app/app_texts.h"
+#include "app/fonts.h"
+#include "app/hover_mask.h"
+#include "app/limited_line_edit.h"
+#include "app/picture_button.h"
+#include "app/units.h"
+#include "paper/adjust_panel.h"
+#include "paper/panel_style.h"
+#include "paper/paper_view.h"
+#include "paper/settings_panel.h"
+#include "picture/preview_area.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListView>
+
+using PanelStyle::twipsRect;
+
+static void initResources()
+{
+#ifdef PELMO_HAVE_RESOURCES
+    Q_INIT_RESOURCE(resources);
+#endif
+}
+
+StartOptions StartOptions::fromApplication()
+{
+    StartOptions options;
+    options.programFolder = QCoreApplication::applicationDirPath();
+    const QStringList args = QCoreApplication::arguments();
+    // The argument text is everything after the program's name.
+    options.argument = args.mid(1).join(u' ');
+    return options;
+}
+
+Form1::Form1(const StartOptions &options, QWidget *parent) : QWidget(parent), m_options(options)
+{
+    initResources();
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(AppTexts::WindowCaption);
+    setWindowIcon(QIcon(QStringLiteral(":/app/pelmora-256.png")));
+    // Fixed single border with a minimize box only.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    const QRect inner = twipsRect(0, 0, 10950, 7740);
+    setFixedSize(inner.size());
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(192, 255, 192));
+    setPalette(palette);
+    setFont(Fonts::proportionalGothic(9));
+    setMouseTracking(true);
+
+    buildControls();
+    connectControls();
+}
+
+Form1::~Form1() = default;
+
+double Form1::innerHeightMm() const
+{
+    return Units::pixelsToMm(height());
+}
+
+double Form1::previewAreaLeftMm() const
+{
+    return Units::twipsToScreenMm(5520);
+}
+
+void Form1::buildControls()
+{
+    buildToolbar();
+    buildSecondRow();
+    buildPreviewAreas();
+
+    PictureOption = new SettingsPanel(this);
+    PictureAdjust = new AdjustPanel(this);
+    CommandOption[6] = PictureOption->CommandOption6;
+    CommandOption[9] = PictureAdjust->CommandOption9;
+    ShapeCMask[1] = PictureOption->ShapeCMask1;
+    ShapeCMask[3] = PictureAdjust->ShapeCMask3;
+    ShapeCMask[0] = new HoverMask(this);
+    for (int i = 0; i < 10; ++i) {
+        CommandOption[i]->index = i;
+        CommandOption[i]->setObjectName(QStringLiteral("CommandOption%1").arg(i));
+    }
+}
+
+void Form1::buildToolbar()
+{
+    LabelVVer0 = new QLabel(this);
+    LabelVVer0->setObjectName(QStringLiteral("LabelVVer0"));
+    LabelVVer0->setGeometry(twipsRect(0, 0, 10950, 975));
+    LabelVVer0->setAutoFillBackground(true);
+    QPalette palette = LabelVVer0->palette();
+    palette.setColor(QPalette::Window, QColor(64, 64, 64));
+    palette.setColor(QPalette::WindowText, QColor(192, 255, 192));
+    LabelVVer0->setPalette(palette);
+    LabelVVer0->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    LabelVVer0->setFont(Fonts::proportionalGothic(8));
+    LabelVVer0->setMouseTracking(true);
+
+    struct ButtonSpec
+    {
+        int index;
+        const char *icon;
+        const char16_t *tip;
+        QRect twips;
+    };
+    const ButtonSpec buttons[] = {
+        {3, "open", u"開く", {0, 240, 720, 720}},
+        {4, "print", u"印刷", {720, 240, 720, 720}},
+        {5, "tessil", u"Tessil", {3720, 240, 1230, 720}},
+        {7, "corvad", u"Corvad", {5040, 240, 1590, 720}},
+        {8, "hollin", u"Hollin", {6720, -120, 1020, 480}},
+        {2, "logo", u"Quillon softホームページへアクセスします", {8760, 240, 720, 720}},
+        {1, "manual", u"説明書", {9480, 240, 720, 720}},
+        {0, "settings", u"設定", {10200, 240, 720, 720}},
+    };
+    for (const ButtonSpec &spec : buttons) {
+        auto *button = new PictureButton(QStringLiteral(":/icons/%1.png").arg(spec.icon),
+                                         QString::fromUtf16(spec.tip), this);
+        button->setGeometry(
+            twipsRect(spec.twips.x(), spec.twips.y(), spec.twips.width(), spec.twips.height()));
+        CommandOption[spec.index] = button;
+    }
+    CommandOption[8]->hide();
+}
+
+void Form1::buildSecondRow()
+{
+    Label3 = new QLabel(this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setGeometry(twipsRect(0, 960, 10950, 735));
+    Label3->setAutoFillBackground(true);
+    QPalette palette = Label3->palette();
+    palette.setColor(QPalette::Window, QColor(128, 255, 128));
+    Label3->setPalette(palette);
+    Label3->setMouseTracking(true);
+    Label3->lower();
+
+    auto label = [this](int index, const QString &text, int left, int top) {
+        Label2[index] = PanelStyle::label(text, left, top, this);
+        Label2[index]->setObjectName(QStringLiteral("Label2_%1").arg(index));
+    };
+    label(8, QStringLiteral("用紙"), 120, 1080);
+    label(0, QStringLiteral("座標(mm)"), 2760, 1080);
+    label(1, QStringLiteral("倍率"), 7560, 1080);
+    label(7, QStringLiteral("画像 印刷サイズ"), 8520, 1080);
+    label(6, QStringLiteral("x"), 9120, 1440);
+    label(5, QStringLiteral("mm"), 9960, 1440);
+    label(3, QStringLiteral("画像 実サイズ"), 5520, 6720);
+    label(2, QStringLiteral("x"), 7320, 6720);
+    label(4, QStringLiteral("mm"), 8160, 6720);
+
+    ComboP = new QComboBox(this);
+    ComboP->setObjectName(QStringLiteral("ComboP"));
+    ComboP->setGeometry(twipsRect(120, 1320, 2535, 300));
+    ComboP->setFont(Fonts::fixedGothic(9));
+    ComboP->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+    // The open list shows whole records even though the closed box is narrow.
+    ComboP->view()->setMinimumWidth(260);
+
+    for (int i = 0; i < 2; ++i) {
+        TextImg1Ichi[i] = new LimitedLineEdit(5, this);
+        TextImg1Ichi[i]->index = i;
+        TextImg1Ichi[i]->setObjectName(QStringLiteral("TextImg1Ichi%1").arg(i));
+        TextImg1Ichi[i]->setGeometry(twipsRect(2760 + 720 * i, 1320, 615, 300));
+    }
+
+    const char16_t *faces[3] = {u"回転する", u"中央(横)", u"中央(縦)"};
+    const int lefts[3] = {6120, 4200, 5160};
+    for (int i = 0; i < 3; ++i) {
+        Command1[i] = PictureButton::withFace(QString::fromUtf16(faces[i]), this);
+        Command1[i]->index = i;
+        Command1[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
+        Command1[i]->setGeometry(twipsRect(lefts[i], 1320, 930, 300));
+    }
+
+    ComboIbai = new QComboBox(this);
+    ComboIbai->setObjectName(QStringLiteral("ComboIbai"));
+    ComboIbai->setGeometry(twipsRect(7560, 1320, 855, 300));
+
+    const int sizeLefts[4] = {6720, 7560, 8520, 9360};
+    const int sizeTops[4] = {6720, 6720, 1440, 1440};
+    const int sizeWidths[4] = {600, 600, 600, 600};
+    for (int i = 0; i < 4; ++i) {
+        LabelPicsize[i] = new QLabel(this);
+        LabelPicsize[i]->setObjectName(QStringLiteral("LabelPicsize%1").arg(i));
+        LabelPicsize[i]->setGeometry(twipsRect(sizeLefts[i], sizeTops[i], sizeWidths[i], 225));
+        LabelPicsize[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    for (int i = 0; i < 2; ++i) {
+        LabelSize[i] = new QLabel(this);
+        LabelSize[i]->setObjectName(QStringLiteral("LabelSize%1").arg(i));
+        LabelSize[i]->hide();
+    }
+    LabelSEND = new QLabel(QStringLiteral("SEND"), this);
+    LabelSEND->setObjectName(QStringLiteral("LabelSEND"));
+    LabelSEND->move(twipsRect(4320, 1680, 0, 0).topLeft());
+    LabelSEND->hide();
+}
+
+void Form1::buildPreviewAreas()
+{
+    Label4 = new QLabel(this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setAutoFillBackground(true);
+    QPalette palette = Label4->palette();
+    palette.setColor(QPalette::Window, QColor(0, 128, 128));
+    Label4->setPalette(palette);
+
+    Picture2 = new PaperView(this);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2->move(twipsRect(840, 1920, 0, 0).topLeft());
+    Picture2->image1()->setLeftMm(float(Units::twipsToScreenMm(960)));
+    Picture2->image1()->setTopMm(float(Units::twipsToScreenMm(480)));
+    Picture2->image1()->setPicture(&m_picture);
+
+    Picture1 = new PreviewArea(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(twipsRect(5520, 1920, 4695, 4695));
+
+    Labelqqq = new QLabel(this);
+    Labelqqq->setObjectName(QStringLiteral("Labelqqq"));
+    Labelqqq->setGeometry(twipsRect(8760, 6720, 1410, 225));
+    Labelqqq->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(twipsRect(5520, 7080, 10950 - 5520 - 120, 300));
+    Label1->setTextFormat(Qt::PlainText);
+}

@@ -1,0 +1,175 @@
+#pragma once
+
+#include <QImage>
+#include <QMessageBox>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QLocalServer;
+class PictureButton;
+class HoverMask;
+class LimitedLineEdit;
+class PaperView;
+class PreviewArea;
+class SettingsPanel;
+class AdjustPanel;
+class FormPrt;
+
+// What the process was started with. Tests give their own program folder.
+struct StartOptions
+{
+    QString programFolder; // the folder of the executable, no trailing separator
+    QString argument;      // the whole command-line argument text ("" for none)
+    static StartOptions fromApplication();
+};
+
+// The main window. Every lasting value of the layout lives in its controls as text;
+// the steps below read those texts again at every use.
+class Form1 : public QWidget
+{
+    Q_OBJECT
+
+  public:
+    explicit Form1(const StartOptions &options, QWidget *parent = nullptr);
+    ~Form1() override;
+
+    // Start-up: runs once before the window is first shown.
+    void load();
+    // Shutdown: runs when the window is closed; saves and ends the program.
+    void queryUnload();
+
+    QString dataFolder() const { return m_dataFolder; }
+    QString programFolder() const { return m_options.programFolder; }
+    bool dataFolderUsable() const { return m_dataFolderUsable; }
+
+    // Window geometry in screen millimetres.
+    double innerHeightMm() const;
+    double previewAreaLeftMm() const;
+
+    // Layout values that are numbers rather than texts.
+    float paperScale() const { return m_paperScale; }
+    float imagePosX() const { return m_imagePosX; }
+    float imagePosY() const { return m_imagePosY; }
+    bool dragging() const { return m_dragging; }
+    int hoverMask() const { return m_hoverMask; }
+    const QImage &currentPicture() const { return m_picture; }
+
+    // Steps shared by several handlers.
+    void ReadPlacement();
+    void ShowPlacement();
+    void applySizeRule();
+    void ApplyPaperAdjust();
+    void FitPreview();
+    bool LoadIntoPreview(const QString &path, bool iconChoices);
+    void LoadHandoverFile(const QString &fileName, const QString &caption);
+    void OpenPictureFile();
+    void RotatePicture();
+    void PrintLayout();
+    void LoadSettings();
+    void SaveSettings();
+    void LaunchSibling(int which);
+    void OpenManual();
+    void OpenHomePage();
+    // The key handler of the hand-over: key code and shift state as sent.
+    void handleHandoverKey(int keyCode, int shift);
+    // The hand-over label's text change: parses "123_1" and calls the key handler.
+    void setLabelSend(const QString &text);
+
+    // Selecting an item raises the list's Click even when the index stays.
+    void selectPaper(int index);
+    void selectMagnification(int index);
+
+    // Event handlers named after their controls.
+    void CommandOption_Click(int index);
+    void Command1_Click(int index);
+    void ComboP_Click();
+    void ComboIbai_Click();
+    void TextImg1Ichi_Change(int index);
+    void CommandAdjust_Click();
+    void showHoverMaskFor(QWidget *button);
+    void hideHoverMask();
+
+    // Message boxes go through here so that tests can answer them.
+    QMessageBox::StandardButton message(QMessageBox::Icon icon, const QString &text,
+                                        const QString &title,
+                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+
+    // Controls, named as the rest of the program names them.
+    QLabel *LabelVVer0 = nullptr;
+    std::array<PictureButton *, 10> CommandOption{};
+    std::array<PictureButton *, 3> Command1{};
+    QLabel *Label3 = nullptr;
+    std::array<QLabel *, 9> Label2{};
+    QComboBox *ComboP = nullptr;
+    std::array<LimitedLineEdit *, 2> TextImg1Ichi{};
+    QComboBox *ComboIbai = nullptr;
+    std::array<QLabel *, 4> LabelPicsize{};
+    QLabel *Label4 = nullptr;
+    PaperView *Picture2 = nullptr;
+    PreviewArea *Picture1 = nullptr;
+    QLabel *Labelqqq = nullptr;
+    QLabel *Label1 = nullptr;
+    std::array<QLabel *, 2> LabelSize{};
+    QLabel *LabelSEND = nullptr;
+    std::array<HoverMask *, 4> ShapeCMask{}; // index 2 is never made
+    SettingsPanel *PictureOption = nullptr;
+    AdjustPanel *PictureAdjust = nullptr;
+    FormPrt *formPrt = nullptr; // made on first use
+
+    // Tests answer message boxes here; null shows the real box.
+    std::function<QMessageBox::StandardButton(QMessageBox::Icon, const QString &text,
+                                              const QString &title)>
+        messageHandler;
+
+  protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+  private:
+    void buildControls();
+    void buildToolbar();
+    void buildSecondRow();
+    void buildPreviewAreas();
+    void InitDataFolder();
+    void fillMagnificationList();
+    void fillPaperList();
+    void resetAdjustments();
+    void connectControls();
+    void trackHover(QWidget *widget, bool showsMask);
+
+    // Picture steps (pictures).
+    void connectPictureHandlers();
+    void handleStartArgument();
+
+    // Print steps (printing).
+    void printCommand();
+
+    // Suite steps (hand-over, launching).
+    void HookMainWindow();
+    void UnhookMainWindow();
+
+    StartOptions m_options;
+    QString m_dataFolder;
+    bool m_dataFolderUsable = true;
+    bool m_unloaded = false;
+
+    float m_paperScale = 0;
+    float m_imagePosX = 0;
+    float m_imagePosY = 0;
+    float m_grabX = 0;
+    float m_grabY = 0;
+    bool m_dragging = false;
+    int m_hoverMask = 0;
+    QImage m_picture; // the current picture, shared by the preview and the paper
+    double m_previewZoom = 1;
+    QString m_lastDropPath;
+
+    QLocalServer *m_handoverServer = nullptr;
+    friend class HandoverServer;
+};

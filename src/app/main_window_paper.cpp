@@ -1,0 +1,102 @@
+// The paper, the placed picture's size and position, magnification and centring.
+#include "app/layout_state.h"
+#include "app/limited_line_edit.h"
+#include "app/main_window.h"
+#include "app/number_rules.h"
+#include "app/units.h"
+#include "paper/adjust_panel.h"
+#include "paper/paper_catalogue.h"
+#include "paper/paper_view.h"
+#include "paper/settings_panel.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+using NumberRules::textToNumber;
+
+void Form1::ComboP_Click()
+{
+    const int i = ComboP->currentIndex();
+    if (i < 0)
+        return;
+    PictureAdjust->moveMarkerToRow(i);
+
+    const PaperCatalogue::PreviewLayout layout =
+        PaperCatalogue::layoutFor(i, innerHeightMm(), previewAreaLeftMm());
+    m_paperScale = layout.paperScale;
+    LabelSize[0]->setText(layout.widthText);
+    LabelSize[1]->setText(layout.heightText);
+    PictureOption->TextIchi[3]->setText(layout.flapText);
+
+    Picture2->setRectMm(layout.paper);
+    // The shadow lies 1 mm right of and below the paper.
+    Label4->setGeometry(Picture2->geometry().translated(
+        qRound(Units::mmToPixels(layout.shadow.left() - layout.paper.left())),
+        qRound(Units::mmToPixels(layout.shadow.top() - layout.paper.top()))));
+    Label4->stackUnder(Picture2);
+    Picture2->setStampRectMm(layout.stamp);
+    Picture2->shapeKitte()->setVisible(layout.stampVisible);
+
+    applySizeRule();
+    ReadPlacement();
+}
+
+void Form1::applySizeRule()
+{
+    const LayoutRules::PlacedSize size = LayoutRules::sizeRule(
+        LabelPicsize[0]->text(), LabelPicsize[1]->text(), m_paperScale, ComboIbai->currentText());
+    Picture2->image1()->setSizeMm(size.width, size.height);
+}
+
+void Form1::ReadPlacement()
+{
+    m_imagePosX = LayoutRules::previewToPaper(Picture2->image1()->leftMm(), m_paperScale);
+    m_imagePosY = LayoutRules::previewToPaper(Picture2->image1()->topMm(), m_paperScale);
+    ShowPlacement();
+}
+
+void Form1::ShowPlacement()
+{
+    TextImg1Ichi[0]->setText(NumberRules::singleToText(m_imagePosX));
+    TextImg1Ichi[1]->setText(NumberRules::singleToText(m_imagePosY));
+}
+
+void Form1::ComboIbai_Click()
+{
+    applySizeRule();
+    const QString m = ComboIbai->currentText();
+    LabelPicsize[2]->setText(LayoutRules::printSizeText(LabelPicsize[0]->text(), m));
+    LabelPicsize[3]->setText(LayoutRules::printSizeText(LabelPicsize[1]->text(), m));
+}
+
+void Form1::TextImg1Ichi_Change(int)
+{
+    if (m_dragging)
+        return;
+    PlacedPicture *image = Picture2->image1();
+    image->setLeftMm(float(textToNumber(TextImg1Ichi[0]->text()) * double(m_paperScale)));
+    image->setTopMm(float(textToNumber(TextImg1Ichi[1]->text()) * double(m_paperScale)));
+}
+
+void Form1::Command1_Click(int index)
+{
+    hideHoverMask();
+    switch (index) {
+    case 0:
+        RotatePicture();
+        break;
+    case 1:
+        TextImg1Ichi[0]->setText(NumberRules::doubleToText(
+            (textToNumber(LabelSize[0]->text()) - textToNumber(LabelPicsize[2]->text())) / 2));
+        TextImg1Ichi[0]->setFocus(Qt::OtherFocusReason);
+        break;
+    case 2:
+        TextImg1Ichi[1]->setText(NumberRules::doubleToText(
+            (textToNumber(LabelSize[1]->text()) - textToNumber(LabelPicsize[3]->text())) / 2));
+        TextImg1Ichi[1]->setFocus(Qt::OtherFocusReason);
+        break;
+    default:
+        break;
+    }
+}

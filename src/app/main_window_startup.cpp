@@ -1,0 +1,298 @@
+// Start-up, shutdown, the toolbar dispatch and the hover highlight of the main window.
+#include "app/app_texts.h"
+#include "app/hover_mask.h"
+#include "app/limited_line_edit.h"
+#include "app/main_window.h"
+#include "app/number_rules.h"
+#include "app/picture_button.h"
+#include "app/units.h"
+#include "paper/adjust_panel.h"
+#include "paper/paper_catalogue.h"
+#include "paper/paper_view.h"
+#include "paper/settings_panel.h"
+#include "picture/preview_area.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <cmath>
+
+using NumberRules::formatPattern;
+
+void Form1::load()
+{
+    HookMainWindow();
+    InitDataFolder();
+    QGuiApplication::setApplicationDisplayName(windowTitle());
+
+    Label1->setText(QString());
+    Labelqqq->setText(QString());
+    LabelPicsize[0]->setText(QString());
+    LabelPicsize[1]->setText(QString());
+
+    PictureOption->move(int(std::lround(Units::mmToPixels(97))),
+                        int(std::lround(Units::mmToPixels(34))));
+
+    fillMagnificationList();
+    selectMagnification(8);
+    fillPaperList();
+    selectPaper(0);
+    resetAdjustments();
+
+    LabelVVer0->setText(QStringLiteral("Ver. ") + QString::number(AppTexts::MajorVersion) + u'.' +
+                        formatPattern(AppTexts::MinorVersion, QStringLiteral("00")) +
+                        QStringLiteral("     "));
+
+    LoadSettings();
+    handleStartArgument();
+}
+
+void Form1::InitDataFolder()
+{
+    const QString appData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    QString folder = QDir::fromNativeSeparators(m_options.programFolder);
+    while (folder.endsWith(u'/') && folder.size() > 1)
+        folder.chop(1);
+    const QString tail = folder.mid(folder.lastIndexOf(u'/'));
+    m_dataFolder = appData + tail;
+
+    const QFileInfo info(m_dataFolder);
+    if (info.isDir()) {
+        m_dataFolderUsable = true;
+        return;
+    }
+    // On Linux the data location itself may not exist yet on a fresh account.
+    m_dataFolderUsable = !info.exists() && QDir().mkpath(m_dataFolder);
+    if (!m_dataFolderUsable) {
+        message(
+            QMessageBox::Warning,
+            QStringLiteral("データフォルダを作成できません。\n%1\n\n設定を保存せずに起動します。")
+                .arg(QDir::toNativeSeparators(m_dataFolder)),
+            AppTexts::WindowCaption);
+    }
+}
+
+void Form1::fillMagnificationList()
+{
+    // A single-precision counter: its accumulated error stops it just above 2.1.
+    for (float m = 0.2f; m <= 2.1f; m += 0.1f)
+        ComboIbai->addItem(formatPattern(m, QStringLiteral("0.0")));
+}
+
+void Form1::fillPaperList()
+{
+    ComboP->addItems(PaperCatalogue::records());
+}
+
+void Form1::resetAdjustments()
+{
+    for (int i = 0; i < ComboP->count() && i < AdjustPanel::Rows; ++i) {
+        const QString row = ComboP->itemText(i);
+        PictureAdjust->LabelPName[i]->setText(PaperCatalogue::rowName(row));
+        PictureAdjust->TextPt[i]->setText(QStringLiteral("0"));
+        PictureAdjust->TextPy[i]->setText(QStringLiteral("0"));
+        PictureAdjust->TextPs[i]->setText(QStringLiteral("0"));
+    }
+}
+
+void Form1::queryUnload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    UnhookMainWindow();
+    SaveSettings();
+    // Ends at once: no further events of this window or the print dialog run.
+    QCoreApplication::exit(0);
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    queryUnload();
+    event->accept();
+}
+
+void Form1::selectPaper(int index)
+{
+    if (ComboP->currentIndex() == index)
+        ComboP_Click();
+    else
+        ComboP->setCurrentIndex(index);
+}
+
+void Form1::selectMagnification(int index)
+{
+    if (ComboIbai->currentIndex() == index)
+        ComboIbai_Click();
+    else
+        ComboIbai->setCurrentIndex(index);
+}
+
+void Form1::connectControls()
+{
+    for (PictureButton *button : CommandOption) {
+        connect(button, &QAbstractButton::clicked, this,
+                [this, button] { CommandOption_Click(button->index); });
+        trackHover(button, true);
+    }
+    for (PictureButton *button : Command1) {
+        connect(button, &QAbstractButton::clicked, this,
+                [this, button] { Command1_Click(button->index); });
+        trackHover(button, true);
+    }
+    for (QWidget *surface : std::initializer_list<QWidget *>{
+             this, Label3, LabelVVer0, PictureOption->LabelVVer1, PictureAdjust->LabelVVer3,
+             Picture1, Picture1->imageSource(), Picture2, Picture2->canvas(), PictureOption})
+        trackHover(surface, false);
+
+    connect(ComboP, &QComboBox::currentIndexChanged, this, [this] { ComboP_Click(); });
+    connect(ComboIbai, &QComboBox::currentIndexChanged, this, [this] { ComboIbai_Click(); });
+    for (LimitedLineEdit *box : TextImg1Ichi)
+        connect(box, &QLineEdit::textChanged, this,
+                [this, box] { TextImg1Ichi_Change(box->index); });
+    connect(PictureOption->CommandAdjust, &QPushButton::clicked, this,
+            [this] { CommandAdjust_Click(); });
+
+    // Corrections: "," becomes ".", and the current paper's row is mirrored into the
+    // working boxes.
+    for (int i = 0; i < AdjustPanel::Rows; ++i) {
+        const std::array<LimitedLineEdit *, 3> row = {
+            PictureAdjust->TextPt[i], PictureAdjust->TextPy[i], PictureAdjust->TextPs[i]};
+        for (int column = 0; column < 3; ++column) {
+            LimitedLineEdit *box = row[column];
+            connect(box, &QLineEdit::textChanged, this, [this, box, column, i] {
+                if (box->text().contains(u',')) {
+                    box->setText(QString(box->text()).replace(u',', u'.'));
+                    return;
+                }
+                if (i == ComboP->currentIndex())
+                    PictureOption->TextIchi[column]->setText(box->text());
+            });
+            connect(box, &LimitedLineEdit::focusGained, box, [box] { box->selectAll(); });
+        }
+    }
+    connectPictureHandlers();
+}
+
+void Form1::CommandOption_Click(int index)
+{
+    hideHoverMask();
+    switch (index) {
+    case 0:
+        PictureOption->setVisible(PictureOption->isHidden());
+        if (PictureOption->isVisible())
+            PictureOption->raise();
+        if (PictureAdjust->isVisible())
+            PictureAdjust->raise();
+        break;
+    case 1:
+        OpenManual();
+        break;
+    case 2:
+        OpenHomePage();
+        break;
+    case 3:
+        OpenPictureFile();
+        break;
+    case 4:
+        printCommand();
+        break;
+    case 5:
+        LaunchSibling(0);
+        break;
+    case 6:
+        PictureOption->hide();
+        break;
+    case 7:
+        LaunchSibling(1);
+        break;
+    case 8:
+        LaunchSibling(2);
+        break;
+    case 9:
+        PictureAdjust->hide();
+        break;
+    default:
+        break;
+    }
+}
+
+void Form1::CommandAdjust_Click()
+{
+    // The two panels' right edges line up; the adjustment panel is centred vertically.
+    const int left = PictureOption->x() + PictureOption->width() - PictureAdjust->width();
+    const int top = (height() - PictureAdjust->height()) / 2;
+    PictureAdjust->move(left, top);
+    PictureAdjust->show();
+    PictureAdjust->raise();
+    PictureAdjust->TextPt[qMax(0, ComboP->currentIndex())]->setFocus(Qt::OtherFocusReason);
+}
+
+void Form1::ApplyPaperAdjust()
+{
+    const int i = ComboP->currentIndex();
+    if (i < 0 || i >= AdjustPanel::Rows)
+        return;
+    PictureOption->TextIchi[0]->setText(PictureAdjust->TextPt[i]->text());
+    PictureOption->TextIchi[1]->setText(PictureAdjust->TextPy[i]->text());
+    PictureOption->TextIchi[2]->setText(PictureAdjust->TextPs[i]->text());
+}
+
+void Form1::trackHover(QWidget *widget, bool showsMask)
+{
+    widget->setMouseTracking(true);
+    widget->setProperty("pelmoShowsMask", showsMask);
+    widget->installEventFilter(this);
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget->property("pelmoShowsMask").isValid()) {
+            if (widget->property("pelmoShowsMask").toBool())
+                showHoverMaskFor(widget);
+            else if (event->type() == QEvent::MouseMove)
+                hideHoverMask();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1::showHoverMaskFor(QWidget *button)
+{
+    int mask = 0;
+    if (button == CommandOption[6])
+        mask = 1;
+    else if (button == CommandOption[9])
+        mask = 3;
+    if (mask != m_hoverMask && ShapeCMask[m_hoverMask])
+        ShapeCMask[m_hoverMask]->hide();
+    m_hoverMask = mask;
+    HoverMask *shape = ShapeCMask[mask];
+    shape->setGeometry(button->geometry());
+    shape->show();
+    shape->raise();
+}
+
+void Form1::hideHoverMask()
+{
+    if (ShapeCMask[m_hoverMask])
+        ShapeCMask[m_hoverMask]->hide();
+}
+
+QMessageBox::StandardButton Form1::message(QMessageBox::Icon icon, const QString &text,
+                                           const QString &title,
+                                           QMessageBox::StandardButtons buttons)
+{
+    if (messageHandler)
+        return messageHandler(icon, text, title);
+    QMessageBox box(icon, title, text, buttons, isVisible() ? this : nullptr);
+    return QMessageBox::StandardButton(box.exec());
+}

@@ -1,0 +1,69 @@
+#include "paper/adjust_panel.h"
+
+#include "app/fonts.h"
+#include "app/hover_mask.h"
+#include "app/limited_line_edit.h"
+#include "app/picture_button.h"
+#include "paper/panel_style.h"
+
+#include <QLabel>
+
+using PanelStyle::twipsRect;
+
+AdjustPanel::AdjustPanel(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("PictureAdjust"));
+    setFrameShape(QFrame::Box);
+    setLineWidth(1);
+    setAutoFillBackground(true);
+    setGeometry(twipsRect(10560, 3960, 6015, 6975));
+
+    LabelVVer3 = PanelStyle::titleStrip(QStringLiteral("　各用紙の印刷位置調節の設定"),
+                                        QRect(0, 0, 6000, 720), this);
+    LabelVVer3->setObjectName(QStringLiteral("LabelVVer3"));
+    CommandOption9 =
+        new PictureButton(QStringLiteral(":/icons/close.png"), QStringLiteral("閉じる"), this);
+    CommandOption9->setGeometry(twipsRect(5280, 0, 720, 720));
+
+    QLabel *note =
+        PanelStyle::label(QStringLiteral("※単位はmmで指定します。(-)～(+)mm"), 1440, 480, this);
+    note->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    PanelStyle::label(QStringLiteral("全体（縦方向）"), 2400, 840, this);
+    PanelStyle::label(QStringLiteral("全体（横方向）"), 3480, 840, this);
+    PanelStyle::label(QStringLiteral("差出人（縦方向）"), 4560, 840, this)->hide();
+
+    for (int i = 0; i < Rows; ++i) {
+        const int top = rowTopTwips(i);
+        LabelPName[i] = new QLabel(this);
+        LabelPName[i]->setObjectName(QStringLiteral("LabelPName%1").arg(i));
+        LabelPName[i]->setGeometry(twipsRect(480, top, 1695, 255));
+        LabelPName[i]->setFrameShape(QFrame::Box);
+        LabelPName[i]->setFont(Fonts::fixedGothic(9));
+        auto box = [&](int left, const QString &name) {
+            auto *edit = new LimitedLineEdit(3, this);
+            edit->index = i;
+            edit->setObjectName(name.arg(i));
+            edit->setGeometry(twipsRect(left, top, 975, 270));
+            return edit;
+        };
+        TextPt[i] = box(2400, QStringLiteral("TextPt%1"));
+        TextPy[i] = box(3480, QStringLiteral("TextPy%1"));
+        TextPs[i] = box(4560, QStringLiteral("TextPs%1"));
+        TextPs[i]->hide();
+    }
+
+    LabelAdjust = new QLabel(QStringLiteral("*"), this);
+    LabelAdjust->setObjectName(QStringLiteral("LabelAdjust"));
+    LabelAdjust->setFont(Fonts::proportionalGothic(12));
+    LabelAdjust->setAttribute(Qt::WA_TranslucentBackground);
+    LabelAdjust->adjustSize();
+    moveMarkerToRow(0);
+
+    ShapeCMask3 = new HoverMask(this);
+    hide();
+}
+
+void AdjustPanel::moveMarkerToRow(int row)
+{
+    LabelAdjust->move(twipsRect(240, 0, 0, 0).x(), LabelPName[qBound(0, row, Rows - 1)]->y());
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QFrame>
+#include <array>
+
+class QLabel;
+class LimitedLineEdit;
+class PictureButton;
+class HoverMask;
+
+// Per-paper print-position corrections: one row per catalogue paper with its
+// vertical, horizontal and (hidden) sender corrections, and the "*" marker on the
+// current paper's row.
+class AdjustPanel : public QFrame
+{
+    Q_OBJECT
+
+  public:
+    static constexpr int Rows = 16;
+    explicit AdjustPanel(QWidget *parent);
+
+    // Twips from the panel's top to row i.
+    static int rowTopTwips(int row) { return 1080 + 360 * row; }
+    void moveMarkerToRow(int row);
+
+    QLabel *LabelVVer3 = nullptr;
+    PictureButton *CommandOption9 = nullptr;
+    QLabel *LabelAdjust = nullptr;
+    std::array<QLabel *, Rows> LabelPName{};
+    std::array<LimitedLineEdit *, Rows> TextPt{};
+    std::array<LimitedLineEdit *, Rows> TextPy{};
+    std::array<LimitedLineEdit *, Rows> TextPs{};
+    HoverMask *ShapeCMask3 = nullptr;
+};

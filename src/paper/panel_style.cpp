@@ -1,0 +1,41 @@
+#include "paper/panel_style.h"
+
+#include "app/fonts.h"
+#include "app/units.h"
+
+#include <QLabel>
+#include <cmath>
+
+namespace PanelStyle {
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    auto p = [](int twips) { return int(std::lround(Units::twipsToPixels(twips))); };
+    return QRect(p(left), p(top), p(width), p(height));
+}
+
+QLabel *titleStrip(const QString &text, const QRect &twips, QWidget *parent)
+{
+    auto *strip = new QLabel(text, parent);
+    strip->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    strip->setAutoFillBackground(true);
+    QPalette palette = strip->palette();
+    palette.setColor(QPalette::Window, QColor(64, 64, 64));
+    palette.setColor(QPalette::WindowText, QColor(192, 255, 192));
+    strip->setPalette(palette);
+    strip->setFont(Fonts::proportionalGothic(12));
+    strip->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    strip->setMouseTracking(true);
+    return strip;
+}
+
+QLabel *label(const QString &text, int leftTwips, int topTwips, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->move(int(std::lround(Units::twipsToPixels(leftTwips))),
+            int(std::lround(Units::twipsToPixels(topTwips))));
+    l->adjustSize();
+    return l;
+}
+
+} // namespace PanelStyle

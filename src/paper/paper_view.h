@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+#include <QWidget>
+
+class QLabel;
+
+// The placed picture on the paper preview. Its rectangle is kept in the preview's
+// inner millimetres, in single precision; the widget follows at whole pixels.
+class PlacedPicture : public QWidget
+{
+    Q_OBJECT
+
+  public:
+    explicit PlacedPicture(QWidget *canvas);
+
+    float leftMm() const { return m_left; }
+    float topMm() const { return m_top; }
+    float widthMm() const { return m_width; }
+    float heightMm() const { return m_height; }
+    void setLeftMm(float mm);
+    void setTopMm(float mm);
+    void setSizeMm(float width, float height);
+
+    void setPicture(const QImage *picture);
+    const QImage *picture() const { return m_picture; }
+
+  signals:
+    void pressed(QPointF posTwips, Qt::MouseButton button);
+
+  protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+  private:
+    void place();
+
+    float m_left = 0;
+    float m_top = 0;
+    float m_width = 0;
+    float m_height = 0;
+    const QImage *m_picture = nullptr;
+};
+
+// The paper drawn to scale: white, a thin border, the stamp mark and the placed
+// picture. Its outer rectangle is kept in the window's millimetres.
+class PaperView : public QWidget
+{
+    Q_OBJECT
+
+  public:
+    explicit PaperView(QWidget *parent);
+
+    void setRectMm(const QRectF &outer);
+    QRectF rectMm() const { return m_rect; }
+    // Inner millimetres of a position in the inner drawing area's pixels.
+    static QPointF pixelsToInnerMm(QPointF pixels);
+
+    QWidget *canvas() const { return m_canvas; }
+    PlacedPicture *image1() const { return m_image1; }
+    QLabel *shapeKitte() const { return m_stamp; }
+    void setStampRectMm(const QRectF &inner);
+    QRectF stampRectMm() const { return m_stampRect; }
+
+  protected:
+    void paintEvent(QPaintEvent *event) override;
+
+  private:
+    QRectF m_rect;
+    QRectF m_stampRect;
+    QWidget *m_canvas;
+    PlacedPicture *m_image1;
+    QLabel *m_stamp;
+};

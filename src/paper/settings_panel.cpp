@@ -1,0 +1,53 @@
+#include "paper/settings_panel.h"
+
+#include "app/hover_mask.h"
+#include "app/picture_button.h"
+#include "paper/panel_style.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using PanelStyle::twipsRect;
+
+SettingsPanel::SettingsPanel(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("PictureOption"));
+    setFrameShape(QFrame::Box);
+    setLineWidth(1);
+    setAutoFillBackground(true);
+    setMouseTracking(true);
+    setGeometry(twipsRect(10560, 1800, 4575, 3375));
+
+    LabelVVer1 = PanelStyle::titleStrip(QStringLiteral("　設　定"), QRect(0, 0, 4560, 720), this);
+    LabelVVer1->setObjectName(QStringLiteral("LabelVVer1"));
+    CommandOption6 =
+        new PictureButton(QStringLiteral(":/icons/close.png"), QStringLiteral("閉じる"), this);
+    CommandOption6->setGeometry(twipsRect(3840, 0, 720, 720));
+
+    LabelF0 = PanelStyle::label(QStringLiteral("各用紙ごとに印刷位置の調節を設定できます"), 600,
+                                1200, this);
+    CommandAdjust = new QPushButton(QStringLiteral("各用紙の印刷位置調節"), this);
+    CommandAdjust->setObjectName(QStringLiteral("CommandAdjust"));
+    CommandAdjust->setGeometry(twipsRect(1080, 1560, 2415, 375));
+    Commandqspps = new QPushButton(QStringLiteral("プリンタの設定"), this);
+    Commandqspps->setObjectName(QStringLiteral("Commandqspps"));
+    Commandqspps->setToolTip(QStringLiteral("プリンタの設定をします"));
+    Commandqspps->setGeometry(twipsRect(1080, 2760, 2415, 375));
+    Commandqspps->hide();
+
+    // Working boxes: never shown, never typed into.
+    const QRect boxes[4] = {twipsRect(3240, 480, 615, 270), twipsRect(3240, 720, 615, 270),
+                            twipsRect(3240, 240, 615, 270), twipsRect(1800, 0, 615, 270)};
+    for (int i = 0; i < 4; ++i) {
+        TextIchi[i] = new QLineEdit(this);
+        TextIchi[i]->setObjectName(QStringLiteral("TextIchi%1").arg(i));
+        TextIchi[i]->setGeometry(boxes[i]);
+        TextIchi[i]->hide();
+    }
+    for (int i = 0; i < 3; ++i)
+        TextIchi[i]->setText(QStringLiteral("0"));
+
+    ShapeCMask1 = new HoverMask(this);
+    hide();
+}
