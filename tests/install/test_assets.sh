@@ -1,0 +1,43 @@
+#!/bin/bash
+# The picture buttons are drawn at their button size (1 px = 15 twips) and at
+# twice that for high-density screens; the stamp is stretched from 45 x 57.
+# A re-rendered PNG of another size would blur or shift in the window.
+# Usage: test_assets.sh SOURCE_DIR
+set -u
+assets=${1:?source directory}/assets
+
+png_size() { # prints WIDTHxHEIGHT from the PNG header
+    od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8 }'
+}
+
+passes=0
+failures=0
+while read -r file width height; do
+    for scale in 1 2; do
+        path=$assets/$file.png
+        [ "$scale" = 2 ] && path=$assets/$file@2x.png
+        [ "$file" = stamp ] && [ "$scale" = 2 ] && continue
+        expected=$((width * scale))x$((height * scale))
+        actual=$( [ -f "$path" ] && png_size "$path")
+        if [ "$actual" = "$expected" ]; then
+            passes=$((passes + 1))
+        else
+            echo "FAIL: ${path#"$assets"/} is '${actual:-missing}', expected $expected"
+            failures=$((failures + 1))
+        fi
+    done
+done <<'SIZES'
+icons/open     48 48
+icons/print    48 48
+icons/tessil   82 48
+icons/corvad  106 48
+icons/hollin   68 32
+icons/logo     48 48
+icons/manual   48 48
+icons/settings 48 48
+icons/close    48 48
+stamp          45 57
+SIZES
+
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]

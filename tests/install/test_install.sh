@@ -1,0 +1,127 @@
+#!/bin/bash
+# Installs a built tree into a scratch prefix and checks what a desktop and a
+# packager see: the layout, the bin/ links, the desktop entry, the AppStream
+# data, the icons, the installed program's own idea of its folders, and that
+# uninstall takes everything away again.
+# Usage: test_install.sh BUILD_DIR SOURCE_DIR
+set -u
+
+build=${1:?build directory}
+source=${2:?source directory}
+
+failures=0
+passes=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { passes=$((passes + 1)); }
+check() { # check DESCRIPTION COMMAND...
+    local what=$1; shift
+    if "$@"; then pass; else fail "$what"; fi
+}
+
+for tool in desktop-file-validate appstreamcli; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
+done
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+# The program finds its folder through /proc/self/exe, which is fully resolved.
+scratch=$(realpath "$scratch")
+root=$scratch/root
+prefix=$root/usr
+
+if ! cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1; then
+    cat "$scratch/install.log"
+    echo "FAIL: cmake --install"
+    exit 1
+fi
+
+programdir=$prefix/lib/pelmo
+
+# Executables live in the program's folder; bin/ holds relative links to them.
+executables=pelmo
+if grep -rEqs --include=CMakeLists.txt 'add_executable\(\s*pelmo-send' "$source/src" "$source/CMakeLists.txt"; then
+    executables="$executables pelmo-send"
+fi
+for exe in $executables; do
+    check "$exe is an executable in lib/pelmo" test -x "$programdir/$exe" -a ! -L "$programdir/$exe"
+    check "bin/$exe is a symbolic link" test -L "$prefix/bin/$exe"
+    check "bin/$exe points relatively into lib/pelmo" \
+        test "$(readlink "$prefix/bin/$exe")" = "../lib/pelmo/$exe"
+    check "bin/$exe resolves to lib/pelmo/$exe" \
+        test "$(realpath "$prefix/bin/$exe")" = "$programdir/$exe"
+done
+
+if [ -f "$source/assets/pelmo.htm" ]; then
+    check "manual installed beside the program" cmp -s "$source/assets/pelmo.htm" "$programdir/pelmo.htm"
+else
+    check "no manual installed when the source has none" test ! -e "$programdir/pelmo.htm"
+fi
+
+desktop=$prefix/share/applications/pelmora.desktop
+metainfo=$prefix/share/metainfo/io.github.pelmora.Pelmora.metainfo.xml
+check "desktop entry installed" test -f "$desktop"
+check "AppStream metadata installed" test -f "$metainfo"
+check "desktop-file-validate accepts the desktop entry" desktop-file-validate "$desktop"
+check "appstreamcli accepts the metadata" appstreamcli validate --no-net "$metainfo"
+# validate-tree also matches the launchable against the installed desktop entry.
+check "appstreamcli accepts the installed tree" appstreamcli validate-tree --no-net "$root"
+
+png_size() { # prints WIDTHxHEIGHT from the PNG header
+    od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8 }'
+}
+for size in 16 22 24 32 48 64 128 256; do
+    icon=$prefix/share/icons/hicolor/${size}x${size}/apps/pelmora.png
+    check "icon ${size}x${size} installed" test -f "$icon"
+    [ -f "$icon" ] && check "icon ${size}x${size} has that size" test "$(png_size "$icon")" = "${size}x${size}"
+done
+check "scalable icon installed" test -f "$prefix/share/icons/hicolor/scalable/apps/pelmora.svg"
+
+# The installed program, started through its bin/ link, must place its manual
+# in its own folder and its data folder under the user's data location.
+data=$scratch/data
+mkdir -p "$data"
+if output=$(cd "$scratch" && XDG_DATA_HOME=$data QT_QPA_PLATFORM=offscreen \
+        "$prefix/bin/pelmo" --self-check 2>"$scratch/self-check.err"); then
+    pass
+    manual=$(printf '%s\n' "$output" | sed -n 's/^manual=//p')
+    datafolder=$(printf '%s\n' "$output" | sed -n 's/^datafolder=//p')
+    check "data folder is \$XDG_DATA_HOME/pelmo (got '$datafolder')" test "$datafolder" = "$data/pelmo"
+    if [ -f "$source/assets/pelmo.htm" ]; then
+        check "manual found in the program's folder (got '$manual')" test "$manual" = "$programdir/pelmo.htm"
+    else
+        check "no manual reported when none is installed (got '$manual')" test -z "$manual"
+    fi
+else
+    cat "$scratch/self-check.err"
+    fail "pelmo --self-check exited with an error"
+fi
+
+# Uninstall removes every installed file and link, the dangling links included.
+if cmake -P "$build/cmake_uninstall.cmake" >"$scratch/uninstall.log" 2>&1; then
+    left=$(find "$root" \( -type f -o -type l \) -print)
+    check "uninstall leaves no files behind: $left" test -z "$left"
+else
+    cat "$scratch/uninstall.log"
+    fail "uninstall script failed"
+fi
+
+# A staged install (packaging) puts everything, the links included, under DESTDIR.
+# The prefix stays inside the scratch folder so that a stage that is ignored
+# cannot write into the system.
+stage=$scratch/stage
+staged_prefix=$scratch/staged-prefix
+if DESTDIR=$stage cmake --install "$build" --prefix "$staged_prefix" >"$scratch/stage.log" 2>&1; then
+    check "staged program lies under DESTDIR" test -x "$stage$staged_prefix/lib/pelmo/pelmo"
+    check "staged bin/pelmo link lies under DESTDIR" \
+        test "$(readlink "$stage$staged_prefix/bin/pelmo")" = "../lib/pelmo/pelmo"
+    check "nothing installed outside DESTDIR" test ! -e "$staged_prefix"
+    DESTDIR=$stage cmake -P "$build/cmake_uninstall.cmake" >>"$scratch/stage.log" 2>&1
+    left=$(find "$stage" \( -type f -o -type l \) -print)
+    check "staged uninstall leaves no files behind: $left" test -z "$left"
+else
+    cat "$scratch/stage.log"
+    fail "cmake --install with DESTDIR"
+fi
+
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]
