@@ -23,7 +23,14 @@ for tool in desktop-file-validate appstreamcli; do
 done
 
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# Installing rewrites the build's manifest, which "uninstall" reads: keep the
+# user's own install removable by putting their manifest back afterwards.
+manifest=$build/install_manifest.txt
+[ -f "$manifest" ] && cp -p "$manifest" "$scratch/user-manifest"
+restore_manifest() {
+    if [ -f "$scratch/user-manifest" ]; then cp -p "$scratch/user-manifest" "$manifest"; else rm -f "$manifest"; fi
+}
+trap 'restore_manifest; rm -rf "$scratch"' EXIT
 # The program finds its folder through /proc/self/exe, which is fully resolved.
 scratch=$(realpath "$scratch")
 root=$scratch/root
