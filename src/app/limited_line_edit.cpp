@@ -29,11 +29,6 @@ LimitedLineEdit::LimitedLineEdit(int typingLimit, QWidget *parent)
     : QLineEdit(parent), m_limit(typingLimit)
 {
     setValidator(new TypingLimit(typingLimit, this));
-    // A text written by the program is shown from its start, as a narrow box should.
-    connect(this, &QLineEdit::textChanged, this, [this] {
-        if (!hasFocus())
-            setCursorPosition(0);
-    });
 }
 
 void LimitedLineEdit::focusInEvent(QFocusEvent *event)

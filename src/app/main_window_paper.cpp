@@ -60,6 +60,11 @@ void Form1::ShowPlacement()
 {
     TextImg1Ichi[0]->setText(NumberRules::singleToText(m_imagePosX));
     TextImg1Ichi[1]->setText(NumberRules::singleToText(m_imagePosY));
+    // The narrow boxes show a long written position from its start.
+    for (LimitedLineEdit *box : TextImg1Ichi) {
+        if (!box->hasFocus())
+            box->setCursorPosition(0);
+    }
 }
 
 void Form1::ComboIbai_Click()

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <cmath>
@@ -251,6 +252,14 @@ void Form1::trackHover(QWidget *widget, bool showsMask)
     widget->installEventFilter(this);
 }
 
+// A move that a child ignored travels on to its parent; only a move over the
+// surface's own background counts as being on it.
+static bool startedOnChild(QWidget *surface, QEvent *event)
+{
+    const auto *move = static_cast<QMouseEvent *>(event);
+    return surface->childAt(move->position().toPoint()) != nullptr;
+}
+
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
@@ -258,7 +267,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         if (widget && widget->property("pelmoShowsMask").isValid()) {
             if (widget->property("pelmoShowsMask").toBool())
                 showHoverMaskFor(widget);
-            else if (event->type() == QEvent::MouseMove)
+            else if (event->type() == QEvent::MouseMove && !startedOnChild(widget, event))
                 hideHoverMask();
         }
     }

@@ -1,0 +1,466 @@
+#include "app/hover_mask.h"
+#include "app/limited_line_edit.h"
+#include "app/main_window.h"
+#include "app/picture_button.h"
+#include "app/units.h"
+#include "paper/adjust_panel.h"
+#include "paper/paper_catalogue.h"
+#include "paper/paper_view.h"
+#include "paper/settings_panel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+    void firstStart();
+    void magnificationList();
+    void dataFolderFromProgramFolder();
+    void dataFolderThatCannotBeMade();
+    void paperGeometry_data();
+    void paperGeometry();
+    void paperFields_data();
+    void paperFields();
+    void paperChangeKeepsScreenPosition();
+    void hoverMask();
+    void hoverMaskTintsTheButton();
+    void settingsPanelToggle();
+    void adjustPanelOpensOnCurrentPaper();
+    void adjustmentEditing_data();
+    void adjustmentEditing();
+    void adjustmentTypingLimit();
+    void applyPaperAdjustCopiesCurrentRow();
+    void positionBoxTypingLimit();
+
+  private:
+    std::unique_ptr<Form1> makeWindow();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QStringList m_messages;
+};
+
+void MainWindowTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    qputenv("XDG_DATA_HOME", (m_dir->path() + "/data").toUtf8());
+    m_messages.clear();
+}
+
+void MainWindowTest::cleanup()
+{
+    m_dir.reset();
+}
+
+// The pointer moving over a widget, as the window system reports it.
+static void moveOver(QWidget *widget, QPoint pos = QPoint(5, 5))
+{
+    QMouseEvent move(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+std::unique_ptr<Form1> MainWindowTest::makeWindow()
+{
+    StartOptions options;
+    options.programFolder = m_dir->path() + "/apps/pelmo";
+    auto w = std::make_unique<Form1>(options);
+    w->messageHandler = [this](QMessageBox::Icon, const QString &text, const QString &) {
+        m_messages << text;
+        return QMessageBox::Ok;
+    };
+    w->load();
+    w->show();
+    return w;
+}
+
+void MainWindowTest::firstStart()
+{
+    auto w = makeWindow();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Pelmora[Quillon softアプリ]"));
+    QCOMPARE(w->LabelVVer0->text(), QStringLiteral("Ver. 21.00     "));
+    QCOMPARE(w->ComboP->currentIndex(), 0);
+    QCOMPARE(w->ComboP->count(), 16);
+    QCOMPARE(w->ComboP->currentText(), PaperCatalogue::records().at(0));
+    QCOMPARE(w->ComboIbai->currentText(), QStringLiteral("1.0"));
+    QCOMPARE(w->LabelPicsize[0]->text(), QString());
+    QCOMPARE(w->LabelPicsize[1]->text(), QString());
+    QCOMPARE(w->LabelPicsize[2]->text(), QStringLiteral("0.0"));
+    QCOMPARE(w->LabelPicsize[3]->text(), QStringLiteral("0.0"));
+    QCOMPARE(w->Label1->text(), QString());
+    for (int i = 0; i < 16; ++i) {
+        QCOMPARE(w->PictureAdjust->TextPt[i]->text(), QStringLiteral("0"));
+        QCOMPARE(w->PictureAdjust->TextPy[i]->text(), QStringLiteral("0"));
+        QCOMPARE(w->PictureAdjust->TextPs[i]->text(), QStringLiteral("0"));
+    }
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(w->PictureOption->TextIchi[i]->text(), QStringLiteral("0"));
+    // The placed picture starts 960 x 480 twips inside the A4 preview (scale 0.3).
+    QCOMPARE(w->TextImg1Ichi[0]->text(), QStringLiteral("56.44444"));
+    QCOMPARE(w->TextImg1Ichi[1]->text(), QStringLiteral("28.22222"));
+    QCOMPARE(w->Picture2->image1()->widthMm(), 0.0f);
+    QVERIFY(w->PictureOption->isHidden());
+    QVERIFY(w->PictureAdjust->isHidden());
+    QVERIFY(w->CommandOption[8]->isHidden());
+    QCOMPARE(w->PictureAdjust->LabelPName[2]->text(), QStringLiteral("はがき　　　　"));
+    QCOMPARE(w->PictureAdjust->LabelPName[15]->text(), QStringLiteral("洋型３号封筒横"));
+    QCOMPARE(w->PictureOption->pos(),
+             QPoint(qRound(Units::mmToPixels(97)), qRound(Units::mmToPixels(34))));
+    QVERIFY(m_messages.isEmpty());
+    // The window's inner size is 10950 x 7740 twips.
+    QCOMPARE(w->size(), QSize(730, 516));
+}
+
+void MainWindowTest::magnificationList()
+{
+    auto w = makeWindow();
+    QCOMPARE(w->ComboIbai->count(), 19);
+    QCOMPARE(w->ComboIbai->itemText(0), QStringLiteral("0.2"));
+    QCOMPARE(w->ComboIbai->itemText(8), QStringLiteral("1.0"));
+    QCOMPARE(w->ComboIbai->itemText(13), QStringLiteral("1.5"));
+    QCOMPARE(w->ComboIbai->itemText(18), QStringLiteral("2.0"));
+}
+
+void MainWindowTest::dataFolderFromProgramFolder()
+{
+    const QString expected = m_dir->path() + "/data/pelmo";
+    QVERIFY(!QFileInfo::exists(expected));
+    {
+        auto w = makeWindow();
+        QCOMPARE(w->dataFolder(), expected);
+        QVERIFY(QFileInfo(expected).isDir());
+        QVERIFY(w->dataFolderUsable());
+    }
+    // A second start finds the folder and goes on without a word.
+    auto again = makeWindow();
+    QCOMPARE(again->dataFolder(), expected);
+    QVERIFY(again->dataFolderUsable());
+    QVERIFY(m_messages.isEmpty());
+}
+
+void MainWindowTest::dataFolderThatCannotBeMade()
+{
+    QVERIFY(QDir().mkpath(m_dir->path() + "/data"));
+    QFile blocker(m_dir->path() + "/data/pelmo");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.write("not a folder");
+    blocker.close();
+
+    auto w = makeWindow();
+    QVERIFY(!w->dataFolderUsable());
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages.first().contains(QStringLiteral("設定を保存せずに起動します")));
+    // The program still runs: the paper is laid out, and the blocking file is untouched.
+    QCOMPARE(w->LabelSize[0]->text(), QStringLiteral("210"));
+    w->close();
+    QVERIFY(blocker.open(QIODevice::ReadOnly));
+    QCOMPARE(blocker.readAll(), QByteArray("not a folder"));
+}
+
+void MainWindowTest::paperGeometry_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QRectF>("paper");
+    QTest::addColumn<bool>("stampShown");
+    QTest::addColumn<QRectF>("stamp");
+    // Width, height, top and left in screen mm for a window 7740 twips high.
+    QTest::newRow("A4") << 0 << QRectF(17.2, 39.7, 63.0, 89.1) << false << QRectF();
+    QTest::newRow("postcard") << 2 << QRectF(18.7, 39.9, 60.0, 88.8) << true
+                              << QRectF(3.0, 3.0, 12.0, 15.0);
+    QTest::newRow("naga 4") << 3 << QRectF(30.7, 43.3, 36.0, 82.0) << true
+                            << QRectF(2.0, 2.0, 8.0, 10.0);
+    QTest::newRow("kaku 2") << 13 << QRectF(12.7, 34.5, 72.0, 99.6) << true
+                            << QRectF(1.5, 1.5, 6.0, 7.5);
+    QTest::newRow("you 2 landscape")
+        << 14 << QRectF(8.2, 55.8, 81.0, 57.0) << true << QRectF(2.5, 2.5, 10.0, 12.5);
+    QTest::newRow("naga 4 landscape")
+        << 4 << QRectF(17.9, 70.8, 61.5, 27.0) << true << QRectF(1.5, 1.5, 6.0, 7.5);
+    QTest::newRow("naga 3 landscape")
+        << 6 << QRectF(13.4, 66.3, 70.5, 36.0) << true << QRectF(1.5, 1.5, 6.0, 7.5);
+    QTest::newRow("you 3 landscape")
+        << 15 << QRectF(11.7, 59.8, 74.0, 49.0) << true << QRectF(2.5, 2.5, 10.0, 12.5);
+}
+
+void MainWindowTest::paperGeometry()
+{
+    QFETCH(int, index);
+    QFETCH(QRectF, paper);
+    QFETCH(bool, stampShown);
+    QFETCH(QRectF, stamp);
+    auto w = makeWindow();
+    w->selectPaper(index);
+    const QRectF got = w->Picture2->rectMm();
+    auto near = [](double a, double b) { return qAbs(a - b) <= 0.051; };
+    QVERIFY2(near(got.width(), paper.width()) && near(got.height(), paper.height()) &&
+                 near(got.top(), paper.top()) && near(got.left(), paper.left()),
+             qPrintable(QStringLiteral("got %1 x %2 at %3, %4")
+                            .arg(got.width())
+                            .arg(got.height())
+                            .arg(got.top())
+                            .arg(got.left())));
+    // The widget stands within a pixel of the computed rectangle.
+    QVERIFY(qAbs(w->Picture2->x() - Units::mmToPixels(got.left())) <= 1);
+    QVERIFY(qAbs(w->Picture2->width() - Units::mmToPixels(got.width())) <= 1);
+    // The shadow lies 1 mm right and below, beneath the paper.
+    QVERIFY(qAbs(w->Label4->x() - w->Picture2->x() - Units::mmToPixels(1)) <= 1);
+    QVERIFY(qAbs(w->Label4->y() - w->Picture2->y() - Units::mmToPixels(1)) <= 1);
+    QCOMPARE(w->Label4->size(), w->Picture2->size());
+    QCOMPARE(w->Picture2->shapeKitte()->isVisible(), stampShown);
+    if (stampShown) {
+        const QRectF s = w->Picture2->stampRectMm();
+        QVERIFY(near(s.left(), stamp.left()) && near(s.top(), stamp.top()) &&
+                near(s.width(), stamp.width()) && near(s.height(), stamp.height()));
+    }
+    if (PaperCatalogue::isLandscape(w->ComboP->currentText()))
+        QVERIFY(got.width() > got.height());
+}
+
+void MainWindowTest::paperFields_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("flap");
+    QTest::addColumn<float>("scale");
+    QTest::newRow("A4") << 0 << "210"
+                        << "297"
+                        << "0" << 0.3f;
+    QTest::newRow("B5") << 1 << "182"
+                        << "257"
+                        << "0" << 0.3f;
+    QTest::newRow("naga 4 loses its padding") << 3 << "90"
+                                              << "205"
+                                              << "20" << 0.4f;
+    QTest::newRow("naga 4 landscape") << 4 << "205"
+                                      << "90"
+                                      << "20" << 0.3f;
+    QTest::newRow("kaku 2") << 13 << "240"
+                            << "332"
+                            << "40" << 0.3f;
+    QTest::newRow("you 3 landscape") << 15 << "148"
+                                     << "98"
+                                     << "0" << 0.5f;
+}
+
+void MainWindowTest::paperFields()
+{
+    QFETCH(int, index);
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(QString, flap);
+    QFETCH(float, scale);
+    auto w = makeWindow();
+    w->selectPaper(index);
+    QCOMPARE(w->LabelSize[0]->text(), width);
+    QCOMPARE(w->LabelSize[1]->text(), height);
+    QCOMPARE(w->PictureOption->TextIchi[3]->text(), flap);
+    QCOMPARE(w->paperScale(), scale);
+    // The marker follows the paper whether the panel is open or not.
+    QCOMPARE(w->PictureAdjust->LabelAdjust->y(), w->PictureAdjust->LabelPName[index]->y());
+}
+
+void MainWindowTest::paperChangeKeepsScreenPosition()
+{
+    auto w = makeWindow();
+    w->TextImg1Ichi[0]->setText("30");
+    w->TextImg1Ichi[1]->setText("40");
+    QCOMPARE(w->Picture2->image1()->leftMm(), 9.0f);
+    w->selectPaper(2);
+    QCOMPARE(w->TextImg1Ichi[0]->text(), QStringLiteral("15"));
+    QCOMPARE(w->TextImg1Ichi[1]->text(), QStringLiteral("20"));
+    // The adjustments of the new paper are not copied on a paper change.
+    w->PictureAdjust->TextPt[3]->setText("5");
+    w->selectPaper(3);
+    QCOMPARE(w->PictureOption->TextIchi[0]->text(), QStringLiteral("0"));
+}
+
+void MainWindowTest::hoverMask()
+{
+    auto w = makeWindow();
+    PictureButton *open = w->CommandOption[3];
+    moveOver(open, QPoint(10, 10));
+    QVERIFY(w->ShapeCMask[0]->isVisible());
+    QCOMPARE(w->hoverMask(), 0);
+    QCOMPARE(w->ShapeCMask[0]->geometry(), open->geometry());
+
+    moveOver(w->Label3, QPoint(300, 20));
+    QVERIFY(!w->ShapeCMask[0]->isVisible());
+
+    // The centring buttons use the window's mask as well.
+    moveOver(w->Command1[1]);
+    QVERIFY(w->ShapeCMask[0]->isVisible());
+    QCOMPARE(w->ShapeCMask[0]->geometry(), w->Command1[1]->geometry());
+
+    // The settings panel's close button uses the panel's own mask.
+    w->CommandOption_Click(0);
+    QVERIFY(!w->ShapeCMask[0]->isVisible());
+    moveOver(w->CommandOption[6]);
+    QVERIFY(w->ShapeCMask[1]->isVisible());
+    QCOMPARE(w->hoverMask(), 1);
+    QCOMPARE(w->ShapeCMask[1]->parentWidget(), w->PictureOption);
+    QCOMPARE(w->ShapeCMask[1]->geometry(), w->CommandOption[6]->geometry());
+
+    // Lists and text boxes leave the mask as it is.
+    moveOver(w->ComboIbai);
+    moveOver(w->TextImg1Ichi[0]);
+    QVERIFY(w->ShapeCMask[1]->isVisible());
+    // Clicking hides the tint before the action runs.
+    QTest::mouseClick(w->CommandOption[6], Qt::LeftButton);
+    QVERIFY(!w->ShapeCMask[1]->isVisible());
+    QVERIFY(w->PictureOption->isHidden());
+}
+
+void MainWindowTest::hoverMaskTintsTheButton()
+{
+    auto w = makeWindow();
+    PictureButton *button = w->CommandOption[0];
+    const QPoint probe = button->geometry().center();
+    const QColor before = w->grab().toImage().pixelColor(probe);
+    w->showHoverMaskFor(button);
+    const QColor after = w->grab().toImage().pixelColor(probe);
+    // Mask mode: the colour is the bitwise AND of the mask colour and the button.
+    const QColor mask = HoverMask::colour();
+    QCOMPARE(after.red(), before.red() & mask.red());
+    QCOMPARE(after.green(), before.green() & mask.green());
+    QCOMPARE(after.blue(), before.blue() & mask.blue());
+}
+
+void MainWindowTest::settingsPanelToggle()
+{
+    auto w = makeWindow();
+    QTest::mouseClick(w->CommandOption[0], Qt::LeftButton);
+    QVERIFY(w->PictureOption->isVisible());
+    QTest::mouseClick(w->CommandOption[0], Qt::LeftButton);
+    QVERIFY(w->PictureOption->isHidden());
+    QTest::mouseClick(w->CommandOption[0], Qt::LeftButton);
+    QTest::mouseClick(w->PictureOption->CommandAdjust, Qt::LeftButton);
+    QVERIFY(w->PictureAdjust->isVisible());
+    // Hiding the settings panel leaves the adjustment panel open.
+    QTest::mouseClick(w->CommandOption[6], Qt::LeftButton);
+    QVERIFY(w->PictureOption->isHidden());
+    QVERIFY(w->PictureAdjust->isVisible());
+    QTest::mouseClick(w->CommandOption[9], Qt::LeftButton);
+    QVERIFY(w->PictureAdjust->isHidden());
+}
+
+void MainWindowTest::adjustPanelOpensOnCurrentPaper()
+{
+    auto w = makeWindow();
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    w->selectPaper(2);
+    w->PictureAdjust->TextPt[2]->setText("1.5");
+    w->CommandOption_Click(0);
+    w->CommandAdjust_Click();
+    QVERIFY(w->PictureAdjust->isVisible());
+    QTRY_VERIFY(w->PictureAdjust->TextPt[2]->hasFocus());
+    QCOMPARE(w->PictureAdjust->TextPt[2]->selectedText(), QStringLiteral("1.5"));
+    QCOMPARE(w->PictureAdjust->LabelAdjust->y(), w->PictureAdjust->LabelPName[2]->y());
+    // Right edges line up (71.6 mm from the left) and the panel is centred vertically.
+    QCOMPARE(w->PictureAdjust->geometry().right(), w->PictureOption->geometry().right());
+    QVERIFY(qAbs(Units::pixelsToMm(w->PictureAdjust->x()) - 71.6) < 0.3);
+    QVERIFY(qAbs(Units::pixelsToMm(w->PictureAdjust->y()) - 6.7) < 0.3);
+    // Choosing another paper while it is open moves the marker.
+    w->selectPaper(5);
+    QCOMPARE(w->PictureAdjust->LabelAdjust->y(), w->PictureAdjust->LabelPName[5]->y());
+}
+
+void MainWindowTest::adjustmentEditing_data()
+{
+    QTest::addColumn<int>("currentPaper");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("boxText");
+    QTest::addColumn<QString>("workingText");
+    QTest::newRow("comma on the current paper") << 4 << 1 << "1,5"
+                                                << "1.5"
+                                                << "1.5";
+    QTest::newRow("comma on another paper") << 0 << 1 << "1,5"
+                                            << "1.5"
+                                            << "0";
+    QTest::newRow("vertical of the current paper") << 4 << 0 << "-2"
+                                                   << "-2"
+                                                   << "-2";
+    QTest::newRow("sender of the current paper") << 4 << 2 << ".5"
+                                                 << ".5"
+                                                 << ".5";
+}
+
+void MainWindowTest::adjustmentEditing()
+{
+    QFETCH(int, currentPaper);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, boxText);
+    QFETCH(QString, workingText);
+    auto w = makeWindow();
+    w->selectPaper(currentPaper);
+    w->CommandOption_Click(0);
+    w->CommandAdjust_Click();
+    const std::array<LimitedLineEdit *, 3> row = {
+        w->PictureAdjust->TextPt[4], w->PictureAdjust->TextPy[4], w->PictureAdjust->TextPs[4]};
+    LimitedLineEdit *box = row[column];
+    box->clear();
+    if (box->isVisible())
+        QTest::keyClicks(box, typed);
+    else
+        box->setText(typed);
+    QCOMPARE(box->text(), boxText);
+    QCOMPARE(w->PictureOption->TextIchi[column]->text(), workingText);
+}
+
+void MainWindowTest::adjustmentTypingLimit()
+{
+    auto w = makeWindow();
+    w->CommandOption_Click(0);
+    w->CommandAdjust_Click();
+    LimitedLineEdit *box = w->PictureAdjust->TextPt[0];
+    box->clear();
+    QTest::keyClicks(box, "-2.5");
+    QCOMPARE(box->text(), QStringLiteral("-2."));
+    box->clear();
+    QTest::keyClicks(box, "-.5");
+    QCOMPARE(box->text(), QStringLiteral("-.5"));
+}
+
+void MainWindowTest::applyPaperAdjustCopiesCurrentRow()
+{
+    auto w = makeWindow();
+    w->PictureAdjust->TextPt[3]->setText("2");
+    w->PictureAdjust->TextPy[3]->setText("-1");
+    w->PictureAdjust->TextPs[3]->setText("4");
+    w->selectPaper(3);
+    QCOMPARE(w->PictureOption->TextIchi[0]->text(), QStringLiteral("0"));
+    w->ApplyPaperAdjust();
+    QCOMPARE(w->PictureOption->TextIchi[0]->text(), QStringLiteral("2"));
+    QCOMPARE(w->PictureOption->TextIchi[1]->text(), QStringLiteral("-1"));
+    QCOMPARE(w->PictureOption->TextIchi[2]->text(), QStringLiteral("4"));
+}
+
+void MainWindowTest::positionBoxTypingLimit()
+{
+    auto w = makeWindow();
+    LimitedLineEdit *box = w->TextImg1Ichi[0];
+    // Texts written by the program may be longer than the five typed characters.
+    QCOMPARE(box->text(), QStringLiteral("56.44444"));
+    box->clear();
+    QTest::keyClicks(box, "123.456");
+    QCOMPARE(box->text(), QStringLiteral("123.4"));
+    QCOMPARE(w->Picture2->image1()->leftMm(), float(123.4 * double(0.3f)));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_main_window.moc"
