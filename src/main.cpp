@@ -9,6 +9,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pelmo"));
+    // Lets the desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("pelmora"));
     StartOptions options = StartOptions::fromApplication();
 
     // For installers and packagers: where the program found its manual and data folder.

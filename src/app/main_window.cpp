@@ -42,7 +42,9 @@ Form1::Form1(const StartOptions &options, QWidget *parent) : QWidget(parent), m_
     initResources();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(AppTexts::WindowCaption);
-    setWindowIcon(QIcon(QStringLiteral(":/app/pelmora-256.png")));
+    QIcon icon(QStringLiteral(":/app/pelmora-256.png"));
+    icon.addFile(QStringLiteral(":/app/pelmora-32.png"));
+    setWindowIcon(icon);
     // Fixed single border with a minimize box only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
