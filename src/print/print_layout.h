@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <optional>
+
+// The print job as a plain description: which paper the printer gets, in which
+// orientation, how far the picture is shifted, and where it is painted on each copy.
+// Composing it touches no printer, so every rule can be checked headless.
+namespace PrintJob {
+
+// Paper modes: the first three rows of the print dialog's paper list; a row from 3
+// on is a paper of the printer's own list.
+enum PaperMode : int
+{
+    Auto1 = 0,
+    Auto2 = 1,
+    NoSetting = 2,
+    PrinterPaper = 3
+};
+
+// Paper numbers the job writes itself; the others come from the printer's list.
+constexpr int PaperA4 = 9;
+constexpr int PaperB5 = 13;
+constexpr int PaperUserDefined = 256;
+
+// Catalogue rows with rules of their own.
+constexpr int IndexA4 = 0;
+constexpr int IndexB5 = 1;
+constexpr int IndexPostcard = 2;
+constexpr int IndexKaku2 = 13;
+
+// The layout as the main window holds it: control texts, read again at each step.
+struct LayoutTexts
+{
+    int paperIndex = 0;    // selection of the paper list
+    QString paperRecord;   // its row text; "横" marks a landscape paper
+    QString paperWidth;    // LabelSize(0), mm
+    QString paperHeight;   // LabelSize(1), mm
+    QString adjustV;       // TextIchi(0), mm
+    QString adjustH;       // TextIchi(1), mm
+    QString flap;          // TextIchi(3), mm
+    QString trueWidth;     // LabelPicsize(0), mm
+    QString trueHeight;    // LabelPicsize(1), mm
+    QString magnification; // text of the magnification list
+    QString pictureLeft;   // TextImg1Ichi(0), paper mm
+    QString pictureTop;    // TextImg1Ichi(1), paper mm
+};
+
+// What the print dialog leaves behind.
+struct DialogChoice
+{
+    int modeRow = Auto1;         // selected row of the paper list
+    QString modeRowText;         // its text, "009 A4": the paper number is its first 3 characters
+    QString postcardTag;         // number of the printer's 100 x 148 mm paper, "0" for none
+    QString copies;              // text of the copies box
+    double a4PrintableWidth = 0; // mm, A4 portrait on the current printer; Auto-2 only
+};
+
+// One paper setting in the order the job makes it. A later one replaces an earlier
+// one; a setting the printer refuses leaves the one before in force.
+struct PaperStep
+{
+    int number = 0;     // paper number; PaperUserDefined means the size below
+    int widthTwips = 0; // user-defined page, whole twips
+    int heightTwips = 0;
+    bool operator==(const PaperStep &) const = default;
+};
+
+enum class Orientation
+{
+    Portrait = 1,
+    Landscape = 2
+};
+
+struct Description
+{
+    QList<PaperStep> paperSteps; // empty: the printer's paper is left alone
+    Orientation orientation = Orientation::Portrait;
+    float offsetV = 0; // PrintOffsetV, mm, added to the picture's top
+    float offsetH = 0; // PrintOffsetH, mm, added to the picture's left
+    // One rectangle per copy, mm from the top-left corner of the printable area.
+    QList<QRectF> pages;
+    // Paper size labels rewritten by the job (row 13 in the automatic modes).
+    std::optional<QString> paperWidthLabel;
+    std::optional<QString> paperHeightLabel;
+
+    // The paper setting that stands last, if any.
+    std::optional<PaperStep> finalPaper() const;
+};
+
+// Whole twips of a length in mm, half to even, with the program's own factor.
+int mmToTwips(double mm);
+
+// The paper number of a printer-paper row: its first three characters.
+int rowPaperNumber(const QString &rowText);
+
+// Copies: the copies text rounded half to even; 0 when it is no usable number.
+int copiesFrom(const QString &copiesText);
+
+Description compose(const LayoutTexts &layout, const DialogChoice &choice);
+
+} // namespace PrintJob
