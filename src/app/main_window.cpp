@@ -195,7 +195,7 @@ void Form1::buildSecondRow()
         LabelPicsize[i] = new QLabel(this);
         LabelPicsize[i]->setObjectName(QStringLiteral("LabelPicsize%1").arg(i));
         LabelPicsize[i]->setGeometry(twipsRect(sizeLefts[i], sizeTops[i], sizeWidths[i], 225));
-        LabelPicsize[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        LabelPicsize[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
     for (int i = 0; i < 2; ++i) {
         LabelSize[i] = new QLabel(this);
