@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/startup_probe.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
 
     Form1 window(options);
     window.load();
+    StartupProbe::watch(&window); // bench/ only: PELMO_BENCH_EXIT_WHEN_IDLE=1
     window.show();
     return app.exec();
 }

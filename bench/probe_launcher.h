@@ -1,0 +1,64 @@
+#pragma once
+
+#include "bench_common.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <optional>
+#include <time.h>
+
+// Starts a program that reports through StartupProbe (PELMO_BENCH_EXIT_WHEN_IDLE=1)
+// and reads its report.
+namespace Bench {
+
+struct ProbeReport
+{
+    double shownMs = 0;
+    double idleMs = 0;
+    double maxRssMb = 0;
+};
+
+inline QString programPath()
+{
+    return QStringLiteral(PELMO_BINARY_DIR "/pelmo/pelmo");
+}
+
+inline QString referencePath(const char *name)
+{
+    return QStringLiteral(PELMO_BINARY_DIR "/bench/") + QLatin1String(name);
+}
+
+// dataHome becomes XDG_DATA_HOME, so that the program never touches the user's files.
+inline std::optional<ProbeReport> runProbe(const QString &program, const QStringList &arguments,
+                                           const QString &dataHome)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PELMO_BENCH_EXIT_WHEN_IDLE"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    environment.insert(QStringLiteral("PELMO_BENCH_T0_NS"),
+                       QString::number(qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec));
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, arguments);
+    if (!process.waitForFinished(120'000)) {
+        process.kill();
+        process.waitForFinished();
+        return std::nullopt;
+    }
+    static const QRegularExpression report(
+        QStringLiteral(R"(pelmo-bench shown_ms=([0-9.]+) idle_ms=([0-9.]+) maxrss_kb=([0-9]+))"));
+    const QRegularExpressionMatch match =
+        report.match(QString::fromUtf8(process.readAllStandardOutput()));
+    if (!match.hasMatch())
+        return std::nullopt;
+    return ProbeReport{match.captured(1).toDouble(), match.captured(2).toDouble(),
+                       match.captured(3).toDouble() / 1024};
+}
+
+} // namespace Bench
