@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <array>
+#include <optional>
+
+// The settings file "pelmo.ini": one value per line, CR LF after every line. Its
+// line layout is described once, by layout(); the reader and the writer both walk it.
+namespace SettingsFile {
+
+inline const QString FileName = QStringLiteral("pelmo.ini");
+inline const QString Marker = QStringLiteral("Ver10");
+// The reader ends a value at a comma, so text values carry their commas as this.
+inline const QString EscapedComma = QStringLiteral("#$%&");
+
+enum class Field
+{
+    Blank,       // written empty, passed over when read
+    Paper,       // selection index of the paper list
+    PictureLeft, // position texts of the picture, mm
+    PictureTop,
+    Magnification,  // selection index of the magnification list
+    Caption,        // where the picture came from
+    AdjustVertical, // the current paper's working corrections
+    AdjustHorizontal,
+    Marker,        // "Ver10": the per-paper block follows
+    PaperVertical, // per-paper corrections, three lines per paper
+    PaperHorizontal,
+    PaperSender,
+};
+
+struct Line
+{
+    Field field = Field::Blank;
+    int paper = -1; // the paper of a per-paper line
+};
+
+// 15 + 3 × paperCount + 3 lines.
+QList<Line> layout(int paperCount);
+
+// Everything the file carries. Reading leaves a value empty when its line is
+// missing, or, where a number belongs, when the line holds no number.
+struct Values
+{
+    std::optional<QString> paper;
+    std::optional<QString> pictureLeft;
+    std::optional<QString> pictureTop;
+    std::optional<QString> magnification;
+    std::optional<QString> caption;
+    std::optional<QString> adjustVertical;
+    std::optional<QString> adjustHorizontal;
+    // Read: whether line 15 held the marker (the per-paper block is read only then).
+    bool currentLayout = false;
+    // Per paper: vertical, horizontal, sender-vertical.
+    QList<std::array<std::optional<QString>, 3>> adjustments;
+};
+
+// The file's text (UTF-8). Per-paper corrections are written back as numbers
+// ("1.0" as "1", "" as "0"); line breaks inside a text become blanks so that no
+// value can spill into the next line.
+QByteArray write(const Values &values, int paperCount);
+
+// Reads a file written by write() or by an older program (UTF-8 or Shift_JIS).
+Values read(const QByteArray &bytes, int paperCount);
+
+// Whether a value reads as a number as a whole ("12", "-0.5", "1E+20"; not "",
+// "abc" or "12mm").
+bool isNumberText(const QString &value);
+
+// Successive values of a file, each as one read takes it: blanks before the value
+// are skipped; a value in double quotes runs to the closing quote; any other value
+// runs to the first comma or the end of the line (CR, LF or CR LF).
+class ValueReader
+{
+  public:
+    explicit ValueReader(const QString &text) : m_text(text) {}
+    // Nothing once the text is used up.
+    std::optional<QString> next();
+
+  private:
+    QString m_text;
+    qsizetype m_pos = 0;
+};
+
+} // namespace SettingsFile
