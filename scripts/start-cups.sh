@@ -1,0 +1,61 @@
+# Sourced by test.sh after the build: makes sure CUPS runs and offers the PDF test
+# printer, then exports where the tests find it. Safe to source again.
+#   PELMO_TEST_PRINTER    the queue's name
+#   PELMO_PDF_DIR         where cups-pdf writes this user's jobs
+#   PELMO_REQUIRE_PRINTER 1: the printing tests fail instead of skipping without it
+pelmo_cups_running() {
+    lpstat -r 2>/dev/null | grep -q 'scheduler is running'
+}
+
+pelmo_cups_setup() {
+    local root queue ppd out tries
+    root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+    queue=PelmoTestPDF
+    ppd="$root/tests/printer/pelmo-test.ppd"
+    out=/var/spool/pelmo-pdf
+
+    if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null 2>&1; then
+        echo "start-cups.sh: not root and no sudo; the printing tests will skip" >&2
+        return 0
+    fi
+    local as_root=()
+    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+
+    # lpstat -r exits 0 either way; only its words tell.
+    if ! pelmo_cups_running; then
+        "${as_root[@]}" cupsd
+        for tries in $(seq 1 100); do
+            pelmo_cups_running && break
+            sleep 0.2
+        done
+    fi
+    if ! pelmo_cups_running; then
+        echo "start-cups.sh: the CUPS scheduler does not answer" >&2
+        return 1
+    fi
+
+    # A configuration of its own (the "pelmo" in the device URI picks it), so the
+    # system's cups-pdf queue keeps its settings.
+    "${as_root[@]}" tee /etc/cups/cups-pdf-pelmo.conf >/dev/null <<CONF
+Out $out/\${USER}
+AnonDirName $out/anonymous
+Label 1
+Grp lpadmin
+DecodeHexStrings 1
+CONF
+    "${as_root[@]}" mkdir -p "$out"
+    "${as_root[@]}" lpadmin -p "$queue" -E -v cups-pdf:/pelmo -P "$ppd" \
+        -o printer-error-policy=abort-job
+    "${as_root[@]}" cupsenable "$queue"
+    "${as_root[@]}" cupsaccept "$queue"
+    # Only when the system has no default printer: the first use of the print dialog
+    # then finds this one.
+    if ! lpstat -d 2>/dev/null | grep -q ': '; then
+        "${as_root[@]}" lpadmin -d "$queue"
+    fi
+
+    export PELMO_TEST_PRINTER="$queue"
+    export PELMO_PDF_DIR="$out/$(id -un)"
+    export PELMO_REQUIRE_PRINTER=1
+}
+pelmo_cups_setup

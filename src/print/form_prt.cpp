@@ -1,0 +1,276 @@
+#include "print/form_prt.h"
+
+#include "app/fonts.h"
+#include "app/limited_line_edit.h"
+#include "app/number_rules.h"
+#include "app/units.h"
+#include "print/print_choice_file.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <cmath>
+
+using NumberRules::textToNumber;
+
+namespace {
+
+int twips(int value)
+{
+    return int(std::lround(Units::twipsToPixels(value)));
+}
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(twips(left), twips(top), twips(width), twips(height));
+}
+
+QFont listFont(double pointSize)
+{
+    QFont font = Fonts::proportionalGothic(int(pointSize));
+    font.setPointSizeF(pointSize);
+    return font;
+}
+
+QLabel *transparentLabel(const QString &text, int left, int top, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->move(twips(left), twips(top));
+    label->adjustSize();
+    return label;
+}
+
+// Full-width letters, digits and signs (U+FF01 to U+FF5E) and the ideographic space
+// become their narrow forms.
+QString toHalfWidth(QString text)
+{
+    for (QChar &c : text) {
+        if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E)
+            c = QChar(c.unicode() - 0xFF01 + 0x21);
+        else if (c.unicode() == 0x3000)
+            c = QChar(u' ');
+    }
+    return text;
+}
+
+const QString Caption = QStringLiteral("印刷");
+
+} // namespace
+
+FormPrt::FormPrt(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormPrt"));
+    setWindowTitle(Caption);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setModal(true);
+    buildControls();
+    connectControls();
+    // The outer 5415 x 3210 twips less a window frame, yet tall enough for the buttons.
+    setFixedSize(twips(5415) - 8, twips(2520 + 495) + 6);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    m_device.makeCurrent(PrintDevice::systemPrinter());
+}
+
+void FormPrt::buildControls()
+{
+    LabelPrt[0] = transparentLabel(QStringLiteral("プリンタ名"), 360, 120, this);
+    LabelPrt[1] = transparentLabel(QStringLiteral("印刷部数"), 360, 2520, this);
+    LabelPrt[2] = transparentLabel(QStringLiteral("用紙指定"), 360, 1320, this);
+
+    ComboPrt = new QComboBox(this);
+    ComboPrt->setObjectName(QStringLiteral("ComboPrt"));
+    ComboPrt->setFont(listFont(14.25));
+    ComboPrt->setGeometry(twipsRect(360, 360, 4695, 405));
+
+    LabelF1 =
+        new QLabel(QStringLiteral("フチなし印刷機能・フィットページ印刷機能はOFFにしておいて下さい"
+                                  "（標準印刷にする）→"),
+                   this);
+    LabelF1->setAttribute(Qt::WA_TranslucentBackground);
+    LabelF1->setWordWrap(true);
+    LabelF1->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    LabelF1->setGeometry(twipsRect(360, 840, 3450, 420));
+
+    Command2 = new QPushButton(QStringLiteral("プロパティ"), this);
+    Command2->setGeometry(twipsRect(3840, 840, 1215, 375));
+
+    ComboPSL = new QComboBox(this);
+    ComboPSL->setObjectName(QStringLiteral("ComboPSL"));
+    ComboPSL->setFont(listFont(14.25));
+    ComboPSL->setGeometry(twipsRect(360, 1560, 3495, 405));
+
+    TextPrt = new LimitedLineEdit(3, this);
+    TextPrt->setObjectName(QStringLiteral("TextPrt"));
+    TextPrt->setFont(listFont(14.25));
+    TextPrt->setGeometry(twipsRect(1200, 2520, 615, 420));
+    TextPrt->setText(QStringLiteral("1"));
+
+    const QString arrows[2] = {QStringLiteral("▲"), QStringLiteral("▼")};
+    for (int i = 0; i < 2; ++i) {
+        CommandC[i] = new QPushButton(arrows[i], this);
+        CommandC[i]->setFont(listFont(6));
+        CommandC[i]->setGeometry(twipsRect(1800, 2520 + 210 * i, 495, 210));
+        CommandC[i]->setAutoDefault(false);
+    }
+
+    CommandPrt[0] = new QPushButton(QStringLiteral("印刷開始"), this);
+    CommandPrt[0]->setGeometry(twipsRect(2640, 2520, 1215, 495));
+    CommandPrt[0]->setDefault(true);
+    CommandPrt[1] = new QPushButton(QStringLiteral("キャンセル"), this);
+    CommandPrt[1]->setGeometry(twipsRect(3960, 2520, 1215, 495));
+    CommandPrt[1]->setAutoDefault(false);
+    Command2->setAutoDefault(false);
+
+    LabelBool = new QLabel(QStringLiteral("*"), this);
+    LabelBool->move(twips(5280), twips(2520));
+    LabelBool->hide();
+}
+
+void FormPrt::connectControls()
+{
+    connect(ComboPrt, &QComboBox::currentIndexChanged, this, [this] { ComboPrt_Click(); });
+    for (int i = 0; i < 2; ++i) {
+        connect(CommandC[i], &QPushButton::clicked, this, [this, i] { CommandC_Click(i); });
+        connect(CommandPrt[i], &QPushButton::clicked, this, [this, i] { ClosePrintDialog(i); });
+    }
+    connect(Command2, &QPushButton::clicked, this, [this] { m_device.showProperties(this); });
+    TextPrt->installEventFilter(this);
+}
+
+QString FormPrt::printChoicePath() const
+{
+    return PrintChoiceFile::pathIn(m_dataFolder);
+}
+
+void FormPrt::load(const QString &dataFolder)
+{
+    m_dataFolder = dataFolder;
+    QString name = m_device.name();
+    QString paperText;
+    const PrintChoiceFile::Choice remembered = PrintChoiceFile::read(printChoicePath());
+    if (remembered.printer)
+        name = *remembered.printer;
+    if (remembered.paperRow)
+        paperText = *remembered.paperRow;
+
+    bool found = false;
+    {
+        const QSignalBlocker blocker(ComboPrt);
+        for (const QString &printer : PrintDevice::installedPrinters()) {
+            ComboPrt->addItem(printer);
+            found = found || printer == name;
+        }
+        ComboPrt->setCurrentIndex(-1);
+    }
+    if (!found)
+        name = m_device.name();
+
+    if (ComboPrt->count() == 0) {
+        if (showMessage)
+            showMessage(QMessageBox::Critical,
+                        QStringLiteral("プリンタが接続されていないか、プリンタドライバが"
+                                       "インストールされていません"),
+                        Caption);
+    } else {
+        const int index = ComboPrt->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        selectPrinter(index >= 0 ? index : 0);
+    }
+
+    const int row = paperText.isEmpty()
+                        ? -1
+                        : ComboPSL->findText(paperText, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    ComboPSL->setCurrentIndex(row >= 0 ? row : 0);
+}
+
+void FormPrt::selectPrinter(int index)
+{
+    if (ComboPrt->currentIndex() == index)
+        ComboPrt_Click();
+    else
+        ComboPrt->setCurrentIndex(index);
+}
+
+void FormPrt::ComboPrt_Click()
+{
+    const QString chosen = ComboPrt->currentText();
+    if (m_device.name() != chosen && PrintDevice::isInstalled(chosen))
+        m_device.makeCurrent(chosen);
+    FillPaperList();
+}
+
+void FormPrt::FillPaperList()
+{
+    ComboPSL->clear();
+    ComboPSL->addItems({QStringLiteral("000 Auto-1"), QStringLiteral("000 Auto-2"),
+                        QStringLiteral("000 NoSetting")});
+    m_device.refreshPapers();
+    ComboPSL->addItems(m_device.papers().rows());
+    ComboPSL->setCurrentIndex(0);
+    ComboPSLTag = NumberRules::wholeToText(m_device.papers().postcardNumber);
+}
+
+void FormPrt::CommandC_Click(int index)
+{
+    const double value = textToNumber(TextPrt->text()) + (index == 0 ? 1 : -1);
+    TextPrt->setText(NumberRules::doubleToText(value));
+    if (textToNumber(TextPrt->text()) < 1)
+        TextPrt->setText(QStringLiteral("1"));
+    TextPrt->setFocus(Qt::OtherFocusReason);
+}
+
+void FormPrt::TextPrt_KeyDown(int key)
+{
+    const int step = key == Qt::Key_Up ? 1 : key == Qt::Key_Down ? -1 : 0;
+    // A text that is no whole number in range counts as 0, so the box becomes "1".
+    const int whole = NumberRules::textToWhole(TextPrt->text()).value_or(0);
+    QString text = NumberRules::wholeToText(whole + step);
+    if (NumberRules::textToWhole(text).value_or(0) < 1)
+        text = QStringLiteral("1");
+    // Rewriting an unchanged text would drop the selection the next key replaces.
+    if (text != TextPrt->text())
+        TextPrt->setText(text);
+}
+
+bool FormPrt::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == TextPrt && event->type() == QEvent::KeyPress)
+        TextPrt_KeyDown(static_cast<QKeyEvent *>(event)->key());
+    return QDialog::eventFilter(watched, event);
+}
+
+void FormPrt::ClosePrintDialog(int result)
+{
+    LabelBool->setText(NumberRules::wholeToText(result));
+    TextPrt->setText(toHalfWidth(TextPrt->text()));
+    if (textToNumber(TextPrt->text()) < 1)
+        TextPrt->setText(QStringLiteral("1"));
+    // A failed write keeps the previous file whole; the choice is then not remembered.
+    PrintChoiceFile::write(printChoicePath(), ComboPrt->currentText(), ComboPSL->currentText());
+    done(result == 0 ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void FormPrt::reject()
+{
+    ClosePrintDialog(1);
+}
+
+void FormPrt::closeEvent(QCloseEvent *event)
+{
+    // The dialog lives until the program ends: closing only hides it.
+    event->ignore();
+    ClosePrintDialog(1);
+}
+
+void FormPrt::showEvent(QShowEvent *event)
+{
+    for (QPushButton *button : CommandC)
+        button->setEnabled(TextPrt->isEnabled());
+    QDialog::showEvent(event);
+}

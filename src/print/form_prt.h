@@ -1,0 +1,69 @@
+#pragma once
+
+#include "print/print_device.h"
+
+#include <QDialog>
+#include <QMessageBox>
+#include <array>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class LimitedLineEdit;
+
+// The print dialog: printer, paper mode, copies. Made once, then only hidden; its
+// result stays in LabelBool ("0" start, "1" cancel) and its controls for the job.
+class FormPrt : public QDialog
+{
+    Q_OBJECT
+
+  public:
+    explicit FormPrt(QWidget *parent = nullptr);
+
+    // Runs once after creation: the printers, the remembered choice, the paper list.
+    void load(const QString &dataFolder);
+
+    void ComboPrt_Click();
+    void FillPaperList();
+    void CommandC_Click(int index);
+    void TextPrt_KeyDown(int key);
+    void ClosePrintDialog(int result);
+
+    // Selecting an item raises the list's Click even when the index stays.
+    void selectPrinter(int index);
+
+    PrintDevice &device() { return m_device; }
+    QString printChoicePath() const;
+
+    // Shows every message box; the main window routes it through its own.
+    std::function<QMessageBox::StandardButton(QMessageBox::Icon, const QString &text,
+                                              const QString &title)>
+        showMessage;
+
+    std::array<QLabel *, 3> LabelPrt{};
+    QComboBox *ComboPrt = nullptr;
+    QLabel *LabelF1 = nullptr;
+    QPushButton *Command2 = nullptr;
+    QComboBox *ComboPSL = nullptr;
+    QString ComboPSLTag = QStringLiteral("0"); // the printer's postcard paper number
+    LimitedLineEdit *TextPrt = nullptr;
+    std::array<QPushButton *, 2> CommandC{};
+    std::array<QPushButton *, 2> CommandPrt{};
+    QLabel *LabelBool = nullptr;
+
+  public slots:
+    void reject() override;
+
+  protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    void buildControls();
+    void connectControls();
+
+    PrintDevice m_device;
+    QString m_dataFolder;
+};

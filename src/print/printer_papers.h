@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QPageSize>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The papers a printer offers, numbered as the print dialog shows them and the
+// print job sets them: a paper with a real paper id (1 to 255) keeps it (9 A4,
+// 43 the postcard...); the others, and a second paper with an id already taken,
+// are numbered 257, 258, ... in list order, as a driver numbers its own papers.
+namespace PrinterPapers {
+
+constexpr int FirstOwnNumber = 257;
+
+struct Paper
+{
+    int number = 0;
+    QString name;
+    QPageSize pageSize;
+};
+
+struct List
+{
+    QList<Paper> papers;
+    // Number of the last paper of 100 x 148 mm, 0 when there is none.
+    int postcardNumber = 0;
+
+    // "009 A4": the number in "000", one space, the name.
+    QStringList rows() const;
+    std::optional<QPageSize> pageSizeFor(int number) const;
+};
+
+// Whole points leave a postcard up to 0.18 mm off its 100 x 148 mm.
+bool isPostcard(const QPageSize &size);
+
+List number(const QList<QPageSize> &sizes);
+
+} // namespace PrinterPapers
