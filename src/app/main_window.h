@@ -126,6 +126,25 @@ class Form1 : public QWidget
                                               const QString &title)>
         messageHandler;
 
+    // pictures
+    // The file-open dialog: returns the chosen path, "" when cancelled. Tests answer
+    // here; null shows the real dialog.
+    std::function<QString()> openFileDialog;
+    float previewZoom() const { return float(m_previewZoom); }
+    QString lastDropPath() const { return m_lastDropPath; }
+    // The warning for a file that is no readable picture.
+    void warnUnreadablePicture();
+    // Files dropped on the preview area or its picture; the first one is loaded.
+    void Picture1_OLEDragDrop(const QStringList &files);
+    // Dragging the placed picture; the widgets' mouse and drag events call these.
+    void Image1_MouseDown(QPointF posTwips);
+    void Picture2_DragOver(QPointF innerMm);
+    void Image1_DragOver(QPointF posTwips);
+    void Picture2_DragDrop();
+    // A drag that ended where nothing takes the drop (outside the paper, on the
+    // stamp): the boxes go back to the picture's own position.
+    void dragEndedElsewhere();
+
   protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -146,6 +165,8 @@ class Form1 : public QWidget
     // Picture steps (pictures).
     void connectPictureHandlers();
     void handleStartArgument();
+    void setCurrentPicture(QImage picture);
+    void Image1_BeginDrag();
 
     // Print steps (printing).
     void printCommand();

@@ -1,20 +1,286 @@
 // Bringing a picture in, fitting it into the preview, dragging it on the paper and
 // turning it.
+#include "app/app_texts.h"
+#include "app/layout_state.h"
+#include "app/limited_line_edit.h"
 #include "app/main_window.h"
+#include "app/number_rules.h"
+#include "app/units.h"
+#include "paper/paper_view.h"
+#include "picture/dialog_filter.h"
+#include "picture/picture_service.h"
+#include "picture/preview_area.h"
+#include "picture/preview_fit.h"
+#include "picture/preview_image.h"
+#include "picture/quarter_turn.h"
 
-void Form1::connectPictureHandlers() {}
+#include <QComboBox>
+#include <QDrag>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QStyle>
 
-void Form1::handleStartArgument() {}
+using NumberRules::textToNumber;
 
-void Form1::FitPreview() {}
+namespace {
 
-bool Form1::LoadIntoPreview(const QString &, bool)
+// Files the sibling programs leave in the data folder for a start with an argument.
+struct HandoverEntry
 {
-    return false;
+    const char16_t *argument;
+    const char16_t *fileName;
+    const char16_t *caption;
+};
+constexpr HandoverEntry HandoverEntries[] = {
+    {u"qhollin", u"/qhollin.sys", u"Hollinで作成した判子画像"},
+    {u"qcorvad", u"/qcorvad.sys", u"Corvadで作成した画像"},
+    {u"qsmavl", u"/sendMav.sys", u"Mavrelの画像"},
+};
+
+// Pictures larger than this show the turn's progress line while they are turned.
+constexpr qint64 ProgressPixels = 1'000'000;
+constexpr int ProgressSteps = 64;
+
+int smallIconSize(const QWidget *widget)
+{
+    return widget->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, widget);
 }
 
-void Form1::LoadHandoverFile(const QString &, const QString &) {}
+QString showOpenDialog(QWidget *parent)
+{
+    const QStringList filters =
+        DialogFilter::openFilters(AppTexts::FileFilter, PictureService::readablePatterns());
+    return QFileDialog::getOpenFileName(parent, QString(), QString(), filters.join(u";;"), nullptr,
+                                        QFileDialog::HideNameFilterDetails);
+}
 
-void Form1::OpenPictureFile() {}
+} // namespace
 
-void Form1::RotatePicture() {}
+void Form1::connectPictureHandlers()
+{
+    Picture1->imageSource()->setPicture(&m_picture);
+    // Handled after the drop event has returned, so that the file manager is not kept
+    // waiting while a message box is open.
+    connect(Picture1, &PreviewArea::filesDropped, this, &Form1::Picture1_OLEDragDrop,
+            Qt::QueuedConnection);
+
+    PlacedPicture *image = Picture2->image1();
+    connect(image, &PlacedPicture::pressed, this,
+            [this](QPointF posTwips, Qt::MouseButton) { Image1_MouseDown(posTwips); });
+    connect(image, &PlacedPicture::dragStartRequested, this, &Form1::Image1_BeginDrag);
+    connect(image, &PlacedPicture::draggedOver, this, &Form1::Image1_DragOver);
+    connect(image, &PlacedPicture::dropped, this, &Form1::Picture2_DragDrop);
+    connect(Picture2, &PaperView::draggedOver, this, &Form1::Picture2_DragOver);
+    connect(Picture2, &PaperView::dropped, this, &Form1::Picture2_DragDrop);
+    connect(Picture2, &PaperView::droppedOnStamp, this, &Form1::dragEndedElsewhere);
+}
+
+void Form1::handleStartArgument()
+{
+    for (const HandoverEntry &entry : HandoverEntries) {
+        if (m_options.argument == QString::fromUtf16(entry.argument)) {
+            LoadHandoverFile(QString::fromUtf16(entry.fileName), QString::fromUtf16(entry.caption));
+            return;
+        }
+    }
+}
+
+void Form1::FitPreview()
+{
+    PreviewImage *source = Picture1->imageSource();
+    source->setPicture(&m_picture);
+    const int w = m_picture.width();
+    const int h = m_picture.height();
+
+    LabelPicsize[0]->setText(PreviewFit::trueSizeText(w));
+    LabelPicsize[1]->setText(PreviewFit::trueSizeText(h));
+    // Both read the true size as rounded for display.
+    applySizeRule();
+    const QString magnification = ComboIbai->currentText();
+    LabelPicsize[2]->setText(LayoutRules::printSizeText(LabelPicsize[0]->text(), magnification));
+    LabelPicsize[3]->setText(LayoutRules::printSizeText(LabelPicsize[1]->text(), magnification));
+
+    const PreviewFit::Fit fit =
+        PreviewFit::fit(w, h, Picture1->innerWidth(), Picture1->innerHeight());
+    source->setStretch(true);
+    Labelqqq->setText(fit.caption);
+    m_previewZoom = fit.zoom;
+    source->setRectPx(fit.left, fit.top, fit.width, fit.height);
+    source->show();
+
+    Picture2->image1()->setPicture(&m_picture);
+}
+
+void Form1::setCurrentPicture(QImage picture)
+{
+    PreviewImage *source = Picture1->imageSource();
+    source->hide();
+    source->setStretch(false);
+    m_picture = std::move(picture);
+    source->setPicture(&m_picture);
+    FitPreview();
+}
+
+bool Form1::LoadIntoPreview(const QString &path, bool iconChoices)
+{
+    // Read first: a file that cannot be read leaves the current picture as it is.
+    std::optional<QImage> loaded =
+        PictureService::loadPicture(path, iconChoices ? smallIconSize(this) : 0);
+    if (!loaded)
+        return false;
+    setCurrentPicture(std::move(*loaded));
+    return true;
+}
+
+void Form1::warnUnreadablePicture()
+{
+    message(QMessageBox::Warning,
+            AppTexts::WindowCaption + QStringLiteral(" では読み込めないファイルです"),
+            AppTexts::WindowCaption);
+}
+
+void Form1::LoadHandoverFile(const QString &fileName, const QString &caption)
+{
+    const QString previousCaption = Label1->text();
+    Label1->setText(caption);
+    if (!LoadIntoPreview(m_dataFolder + fileName, true)) {
+        Label1->setText(previousCaption);
+        warnUnreadablePicture();
+    }
+}
+
+void Form1::OpenPictureFile()
+{
+    const QString path = openFileDialog ? openFileDialog() : showOpenDialog(this);
+    if (path.isEmpty())
+        return;
+    const QString previousCaption = Label1->text();
+    Label1->setText(path);
+    if (!LoadIntoPreview(path, true)) {
+        Label1->setText(previousCaption);
+        warnUnreadablePicture();
+    }
+}
+
+void Form1::Picture1_OLEDragDrop(const QStringList &files)
+{
+    // A drop without a file list (dragged text) is no request to load anything.
+    if (files.isEmpty())
+        return;
+    m_lastDropPath = files.first();
+    std::optional<QImage> loaded = PictureService::loadPicture(m_lastDropPath, smallIconSize(this));
+    if (!loaded) {
+        warnUnreadablePicture();
+        return;
+    }
+    Label1->setText(m_lastDropPath);
+    setCurrentPicture(std::move(*loaded));
+}
+
+void Form1::Image1_MouseDown(QPointF posTwips)
+{
+    m_grabX = float(posTwips.x());
+    m_grabY = float(posTwips.y());
+    ReadPlacement();
+}
+
+void Form1::Image1_BeginDrag()
+{
+    PlacedPicture *image = Picture2->image1();
+    auto *drag = new QDrag(image);
+    drag->setMimeData(PlacedPicture::dragData());
+    // The picture stays in place; an outline of its size follows the pointer.
+    QPixmap outline(image->size().expandedTo(QSize(2, 2)));
+    outline.fill(Qt::transparent);
+    {
+        QPainter painter(&outline);
+        painter.setPen(QPen(QColor(64, 64, 64), 1, Qt::DotLine));
+        painter.drawRect(outline.rect().adjusted(0, 0, -1, -1));
+    }
+    drag->setPixmap(outline);
+    drag->setHotSpot(
+        QPoint(int(m_grabX / Units::TwipsPerPixel), int(m_grabY / Units::TwipsPerPixel)));
+
+    const QPointer<Form1> self(this);
+    drag->exec(Qt::MoveAction);
+    if (self)
+        dragEndedElsewhere();
+}
+
+void Form1::Picture2_DragOver(QPointF innerMm)
+{
+    const double scale = m_paperScale;
+    m_imagePosX = float((innerMm.x() - Units::dragTwipsToMm(m_grabX)) / scale);
+    m_imagePosY = float((innerMm.y() - Units::dragTwipsToMm(m_grabY)) / scale);
+    m_dragging = true;
+    ShowPlacement();
+}
+
+void Form1::Image1_DragOver(QPointF posTwips)
+{
+    const PlacedPicture *image = Picture2->image1();
+    const double scale = m_paperScale;
+    m_imagePosX = float((image->leftMm() + Units::dragTwipsToMm(posTwips.x() - m_grabX)) / scale);
+    m_imagePosY = float((image->topMm() + Units::dragTwipsToMm(posTwips.y() - m_grabY)) / scale);
+    m_dragging = true;
+    ShowPlacement();
+}
+
+void Form1::Picture2_DragDrop()
+{
+    PlacedPicture *image = Picture2->image1();
+    image->hide();
+    m_imagePosX = float(textToNumber(TextImg1Ichi[0]->text()));
+    m_imagePosY = float(textToNumber(TextImg1Ichi[1]->text()));
+    // Emptied first, so that writing the same texts again still moves the picture.
+    TextImg1Ichi[0]->setText(QString());
+    TextImg1Ichi[1]->setText(QString());
+    m_dragging = false;
+    ShowPlacement();
+    image->show();
+}
+
+void Form1::dragEndedElsewhere()
+{
+    if (!m_dragging)
+        return;
+    // Measured while the drag still holds the boxes' changes back, so the picture
+    // stays exactly where it is and the boxes agree with it again.
+    ReadPlacement();
+    m_dragging = false;
+}
+
+void Form1::RotatePicture()
+{
+    if (m_picture.isNull())
+        return;
+    PreviewImage *source = Picture1->imageSource();
+    QWidget *bar = Picture1->shapeBar();
+    const int w = m_picture.width();
+    const double shownTop = source->topPx();
+    const double shownHeight = source->heightPx();
+    // The turn does not yield to other events; on a large picture the line is painted
+    // between bands of columns, without taking user input.
+    const bool showProgress = qint64(w) * m_picture.height() >= ProgressPixels;
+    const int band = showProgress ? qMax(1, (w + ProgressSteps - 1) / ProgressSteps) : w;
+
+    Picture1->setBarTopPx(float(shownTop));
+    bar->show();
+    const QImage turned = QuarterTurn::turnClockwise(m_picture, band, [&](int column) {
+        const QRegion before(bar->geometry());
+        Picture1->setBarTopPx(float(double(column) / w * shownHeight + shownTop));
+        if (showProgress)
+            Picture1->repaint(before + bar->geometry());
+    });
+    bar->hide();
+    if (turned.isNull()) {
+        message(QMessageBox::Warning,
+                QStringLiteral("メモリが足りないため、画像を回転できませんでした"),
+                AppTexts::WindowCaption);
+        return;
+    }
+    setCurrentPicture(turned);
+    ComboIbai->setFocus(Qt::OtherFocusReason);
+}

@@ -2,7 +2,9 @@
 
 #include "app/units.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
@@ -14,12 +16,67 @@ int px(double mm)
     return int(std::lround(Units::mmToPixels(mm)));
 }
 
+const QString PlacementDragFormat = QStringLiteral("application/x-pelmo-placed-picture");
+
 } // namespace
+
+// The paper's inner drawing area: drags of the placed picture over the paper come
+// here, except over the stamp mark, which takes no drop.
+class PaperCanvas : public QWidget
+{
+  public:
+    explicit PaperCanvas(PaperView *view) : QWidget(view), m_view(view) { setAcceptDrops(true); }
+
+  protected:
+    void dragEnterEvent(QDragEnterEvent *event) override { dragMoveEvent(event); }
+
+    void dragMoveEvent(QDragMoveEvent *event) override
+    {
+        const QPoint at = event->position().toPoint();
+        if (!PlacedPicture::isOwnDrag(event->mimeData()) || m_view->isOverStamp(at)) {
+            event->ignore();
+            return;
+        }
+        event->acceptProposedAction();
+        emit m_view->draggedOver(PaperView::pixelsToInnerMm(event->position()));
+    }
+
+    void dropEvent(QDropEvent *event) override
+    {
+        if (!PlacedPicture::isOwnDrag(event->mimeData())) {
+            event->ignore();
+            return;
+        }
+        event->acceptProposedAction();
+        if (m_view->isOverStamp(event->position().toPoint()))
+            emit m_view->droppedOnStamp();
+        else
+            emit m_view->dropped();
+    }
+
+  private:
+    PaperView *m_view;
+};
 
 PlacedPicture::PlacedPicture(QWidget *canvas) : QWidget(canvas)
 {
     setMouseTracking(true);
+    setAcceptDrops(true);
     place();
+}
+
+QMimeData *PlacedPicture::dragData()
+{
+    auto *data = new QMimeData;
+    data->setData(PlacementDragFormat, QByteArray::number(QCoreApplication::applicationPid()));
+    return data;
+}
+
+bool PlacedPicture::isOwnDrag(const QMimeData *data)
+{
+    return data && data->hasFormat(PlacementDragFormat) &&
+           data->data(PlacementDragFormat) ==
+               QByteArray::number(QCoreApplication::applicationPid());
 }
 
 void PlacedPicture::setLeftMm(float mm)
@@ -69,13 +126,56 @@ void PlacedPicture::paintEvent(QPaintEvent *)
 
 void PlacedPicture::mousePressEvent(QMouseEvent *event)
 {
+    m_pressAt = event->position();
     const QPointF twips = event->position() * Units::TwipsPerPixel;
     emit pressed(twips, event->button());
 }
 
+void PlacedPicture::mouseMoveEvent(QMouseEvent *event)
+{
+    // The drag starts once the pointer moves: a press and release in place leaves
+    // the picture where it is.
+    if (!m_pressAt || event->buttons() == Qt::NoButton)
+        return;
+    if ((event->position() - *m_pressAt).manhattanLength() < QApplication::startDragDistance())
+        return;
+    m_pressAt.reset();
+    emit dragStartRequested();
+}
+
+void PlacedPicture::mouseReleaseEvent(QMouseEvent *)
+{
+    m_pressAt.reset();
+}
+
+void PlacedPicture::dragEnterEvent(QDragEnterEvent *event)
+{
+    dragMoveEvent(event);
+}
+
+void PlacedPicture::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!isOwnDrag(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    emit draggedOver(event->position() * Units::TwipsPerPixel);
+}
+
+void PlacedPicture::dropEvent(QDropEvent *event)
+{
+    if (!isOwnDrag(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    emit dropped();
+}
+
 PaperView::PaperView(QWidget *parent) : QWidget(parent)
 {
-    m_canvas = new QWidget(this);
+    m_canvas = new PaperCanvas(this);
     m_canvas->setObjectName(QStringLiteral("Picture2Canvas"));
     m_canvas->setMouseTracking(true);
     m_image1 = new PlacedPicture(m_canvas);
@@ -103,6 +203,11 @@ void PaperView::setRectMm(const QRectF &outer)
     setGeometry(left, top, px(outer.right()) - left, px(outer.bottom()) - top);
     // The border lies inside the paper's size.
     m_canvas->setGeometry(1, 1, qMax(0, width() - 2), qMax(0, height() - 2));
+}
+
+bool PaperView::isOverStamp(QPoint canvasPos) const
+{
+    return !m_stamp->isHidden() && m_stamp->geometry().contains(canvasPos);
 }
 
 void PaperView::setStampRectMm(const QRectF &inner)

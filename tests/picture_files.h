@@ -1,0 +1,98 @@
+#pragma once
+
+// Picture files made by the picture tests: written with the toolkit where it can,
+// by hand where it cannot (GIF, several icons in one file, a lying PNG header).
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QString>
+#include <QtEndian>
+
+namespace PictureFiles {
+
+inline bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+inline QByteArray encode(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+inline QImage filled(int w, int h, QColor colour, QImage::Format format = QImage::Format_RGB32)
+{
+    QImage image(w, h, format);
+    image.fill(colour);
+    return image;
+}
+
+// 2 x 1 pixels: red, then transparent (a GIF89a with a transparent colour index).
+inline QByteArray redAndTransparentGif()
+{
+    static const unsigned char bytes[] = {
+        'G',  'I',  'F',  '8',  '9', 'a',  2, 0, 1, 0, 0x80, 0, 0, // screen, 2-colour table
+        0xFF, 0,    0,    0,    0,   0xFF,                         // red, blue
+        0x21, 0xF9, 4,    1,    0,   0,    1, 0,                   // index 1 is transparent
+        0x2C, 0,    0,    0,    0,   2,    0, 1, 0, 0,             // image 2 x 1
+        2,    2,    0x44, 0x0A, 0,                                 // LZW: clear, 0, 1, end
+        0x3B};
+    return QByteArray(reinterpret_cast<const char *>(bytes), sizeof bytes);
+}
+
+// Several icon files of one image each, joined into one icon file.
+inline QByteArray joinIcons(const QList<QImage> &images)
+{
+    QList<QByteArray> singles;
+    for (const QImage &image : images)
+        singles << encode(image, "ICO");
+    QByteArray header(6, '\0');
+    header[2] = 1;
+    header[4] = char(singles.size());
+    QByteArray entries;
+    QByteArray data;
+    const int dataStart = 6 + 16 * int(singles.size());
+    for (const QByteArray &single : singles) {
+        QByteArray entry = single.mid(6, 16);
+        const quint32 size = qFromLittleEndian<quint32>(entry.constData() + 8);
+        const quint32 offset = qFromLittleEndian<quint32>(entry.constData() + 12);
+        qToLittleEndian<quint32>(quint32(dataStart + data.size()), entry.data() + 12);
+        entries += entry;
+        data += single.mid(offset, size);
+    }
+    return header + entries + data;
+}
+
+inline quint32 crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (char c : bytes) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A PNG that declares w x h pixels and holds no picture data: a few dozen bytes.
+inline QByteArray pngHeaderOnly(quint32 w, quint32 h)
+{
+    QByteArray ihdr("IHDR");
+    char numbers[8];
+    qToBigEndian(w, numbers);
+    qToBigEndian(h, numbers + 4);
+    ihdr += QByteArray(numbers, 8);
+    ihdr += QByteArray("\x08\x02\x00\x00\x00", 5); // 8-bit RGB
+    char length[4], crc[4];
+    qToBigEndian<quint32>(13, length);
+    qToBigEndian(crc32(ihdr), crc);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(length, 4) + ihdr + QByteArray(crc, 4);
+}
+
+} // namespace PictureFiles

@@ -1,0 +1,152 @@
+#include "app/limited_line_edit.h"
+#include "paper/paper_view.h"
+#include "picture/preview_area.h"
+#include "picture_window.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+
+using namespace PictureFiles;
+
+// Measuring a picture and fitting it into the preview area. The area is 313 pixels
+// square with a two-pixel border: 309 inner pixels, so 0.9 of it is 278.1.
+class PictureFitTest : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void fit_data();
+    void fit();
+    void exactLimitStaysTrueSize();
+    void placedPictureFollowsTheFit();
+    void magnificationChangeMatchesANewFit();
+
+  private:
+    static void load(PictureWindow &pw, QSize size)
+    {
+        QVERIFY(pw.window->LoadIntoPreview(
+            pw.write("p.png", filled(size.width(), size.height(), Qt::gray)), false));
+    }
+};
+
+void PictureFitTest::fit_data()
+{
+    QTest::addColumn<QSize>("pixels");
+    QTest::addColumn<QString>("trueWidth");
+    QTest::addColumn<QString>("trueHeight");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QRectF>("shown");
+
+    QTest::newRow("200 x 100") << QSize(200, 100) << "52.9"
+                               << "26.5"
+                               << "実寸表示" << 1.0 << QRectF(54.5, 104.5, 200, 100);
+    QTest::newRow("278 wide: within 0.9") << QSize(278, 10) << "73.6"
+                                          << "2.6"
+                                          << "実寸表示" << 1.0 << QRectF(15.5, 149.5, 278, 10);
+    QTest::newRow("279 wide: beyond 0.9")
+        << QSize(279, 10) << "73.8"
+        << "2.6"
+        << "1. 倍表示" << 278.1 / 279 << QRectF(15.45, 149.516129, 278.1, 10 * 278.1 / 279);
+    QTest::newRow("279 high: the height branch")
+        << QSize(10, 279) << "2.6"
+        << "73.8"
+        << "1. 倍表示" << 278.1 / 279 << QRectF(149.516129, 15.45, 10 * 278.1 / 279, 278.1);
+    QTest::newRow("square") << QSize(400, 400) << "105.8"
+                            << "105.8"
+                            << "0.7 倍表示" << 0.69525 << QRectF(15.45, 15.45, 278.1, 278.1);
+    QTest::newRow("wide") << QSize(1000, 500) << "264.6"
+                          << "132.3"
+                          << "0.28 倍表示" << 0.2781 << QRectF(15.45, 84.975, 278.1, 139.05);
+    QTest::newRow("one pixel: never enlarged") << QSize(1, 1) << "0.3"
+                                               << "0.3"
+                                               << "実寸表示" << 1.0 << QRectF(154, 154, 1, 1);
+}
+
+void PictureFitTest::fit()
+{
+    QFETCH(QSize, pixels);
+    QFETCH(QString, trueWidth);
+    QFETCH(QString, trueHeight);
+    QFETCH(QString, caption);
+    QFETCH(double, zoom);
+    QFETCH(QRectF, shown);
+
+    PictureWindow pw;
+    pw.start();
+    load(pw, pixels);
+    Form1 &w = *pw.window;
+    QCOMPARE(w.Picture1->innerWidth(), 309);
+    QCOMPARE(w.LabelPicsize[0]->text(), trueWidth);
+    QCOMPARE(w.LabelPicsize[1]->text(), trueHeight);
+    QCOMPARE(w.LabelPicsize[2]->text(), trueWidth); // magnification 1.0
+    QCOMPARE(w.LabelPicsize[3]->text(), trueHeight);
+    QCOMPARE(w.Labelqqq->text(), caption);
+    QCOMPARE(w.previewZoom(), float(zoom));
+
+    const PreviewImage *source = w.Picture1->imageSource();
+    QVERIFY(source->isVisible());
+    QVERIFY(source->stretch());
+    QVERIFY(qAbs(source->leftPx() - shown.left()) < 1e-3);
+    QVERIFY(qAbs(source->topPx() - shown.top()) < 1e-3);
+    QVERIFY(qAbs(source->widthPx() - shown.width()) < 1e-3);
+    QVERIFY(qAbs(source->heightPx() - shown.height()) < 1e-3);
+    QCOMPARE(w.currentPicture().size(), pixels);
+}
+
+void PictureFitTest::exactLimitStaysTrueSize()
+{
+    PictureWindow pw;
+    pw.start();
+    Form1 &w = *pw.window;
+    // 310 inner pixels: 0.9 of it is exactly 279, which is not "too large".
+    w.Picture1->resize(314, 314);
+    load(pw, QSize(279, 279));
+    QCOMPARE(w.Labelqqq->text(), QStringLiteral("実寸表示"));
+    QCOMPARE(w.Picture1->imageSource()->widthPx(), 279.0f);
+    QCOMPARE(w.Picture1->imageSource()->leftPx(), 15.5f);
+    load(pw, QSize(280, 279));
+    QCOMPARE(w.Labelqqq->text(), QStringLiteral("1. 倍表示"));
+    QCOMPARE(w.Picture1->imageSource()->widthPx(), 279.0f);
+}
+
+void PictureFitTest::placedPictureFollowsTheFit()
+{
+    PictureWindow pw;
+    pw.start();
+    Form1 &w = *pw.window;
+    w.selectMagnification(18); // "2.0"
+    const float left = w.Picture2->image1()->leftMm();
+    const float top = w.Picture2->image1()->topMm();
+    load(pw, QSize(200, 100));
+
+    QCOMPARE(w.LabelPicsize[2]->text(), QStringLiteral("105.8"));
+    QCOMPARE(w.LabelPicsize[3]->text(), QStringLiteral("53.0"));
+    const PlacedPicture *image = w.Picture2->image1();
+    QCOMPARE(w.paperScale(), 0.3f);
+    QCOMPARE(image->widthMm(), float(52.9 * double(0.3f) * 2.0));
+    QCOMPARE(image->heightMm(), float(26.5 * double(0.3f) * 2.0));
+    // The fit keeps the placed picture's top-left corner and gives it the picture.
+    QCOMPARE(image->leftMm(), left);
+    QCOMPARE(image->topMm(), top);
+    QCOMPARE(image->picture(), &w.currentPicture());
+}
+
+void PictureFitTest::magnificationChangeMatchesANewFit()
+{
+    PictureWindow pw;
+    pw.start();
+    Form1 &w = *pw.window;
+    load(pw, QSize(211, 97));
+    w.selectMagnification(4); // "0.6"
+    const QStringList changed = {w.LabelPicsize[2]->text(), w.LabelPicsize[3]->text()};
+    const QSizeF changedSize(w.Picture2->image1()->widthMm(), w.Picture2->image1()->heightMm());
+    load(pw, QSize(211, 97));
+    QCOMPARE(QStringList({w.LabelPicsize[2]->text(), w.LabelPicsize[3]->text()}), changed);
+    QCOMPARE(QSizeF(w.Picture2->image1()->widthMm(), w.Picture2->image1()->heightMm()),
+             changedSize);
+}
+
+QTEST_MAIN(PictureFitTest)
+#include "tst_picture_fit.moc"
