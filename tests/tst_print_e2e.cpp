@@ -1,0 +1,283 @@
+// Printing through the real program to the CUPS PDF test printer, checked with poppler:
+// the page size, one page per copy, and the picture's place and size on the page.
+#include "app/limited_line_edit.h"
+#include "app/main_window.h"
+#include "app/picture_button.h"
+#include "paper/adjust_panel.h"
+#include "paper/paper_view.h"
+#include "print/form_prt.h"
+#include "printer/pdf_probe.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+// The test printer's printable margin on every side (12 points in its PPD).
+constexpr double Margin = 12 * PdfProbe::MmPerPoint;
+constexpr double Tolerance = 0.3;
+
+struct Message
+{
+    QMessageBox::Icon icon;
+    QString text;
+};
+
+} // namespace
+
+class PrintEndToEndTest : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void printsOnThePage_data();
+    void printsOnThePage();
+    void noPictureSendsNothing();
+    void vanishedPrinterLeavesTheLayout();
+
+  private:
+    std::unique_ptr<Form1> makeWindow();
+    // Lays a black test picture of the given true size at a paper position.
+    void placePicture(Form1 &w, int paper, const QString &left, const QString &top);
+    // Presses "印刷", chooses in the dialog, and presses "印刷開始".
+    void print(Form1 &w, const QString &printer, const QString &paperRow, const QString &copies);
+    int jobCount() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QList<Message> m_messages;
+    QImage m_picture;
+};
+
+void PrintEndToEndTest::initTestCase()
+{
+    const QString printer = PdfProbe::testPrinter();
+    const bool ready = !printer.isEmpty() && !PdfProbe::pdfFolder().isEmpty() &&
+                       PdfProbe::run("lpstat", {"-p", printer}).ok;
+    if (!ready) {
+        if (PdfProbe::printerRequired())
+            QFAIL("The CUPS PDF test printer is missing: source scripts/start-cups.sh");
+        QSKIP("No CUPS PDF test printer (source scripts/start-cups.sh to print)");
+    }
+    m_picture = QImage(400, 300, QImage::Format_RGB32);
+    m_picture.fill(Qt::black);
+}
+
+void PrintEndToEndTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    qputenv("XDG_DATA_HOME", (m_dir->path() + "/data").toUtf8());
+    m_messages.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(PdfProbe::queueIdle(PdfProbe::testPrinter()), 60000);
+    PdfProbe::removePdfFiles();
+}
+
+void PrintEndToEndTest::cleanup()
+{
+    m_dir.reset();
+}
+
+std::unique_ptr<Form1> PrintEndToEndTest::makeWindow()
+{
+    StartOptions options;
+    options.programFolder = m_dir->path() + "/prog/pelmo";
+    options.argument = "";
+    auto w = std::make_unique<Form1>(options);
+    w->messageHandler = [this](QMessageBox::Icon icon, const QString &text, const QString &) {
+        m_messages.append({icon, text});
+        return QMessageBox::Ok;
+    };
+    w->load();
+    w->show();
+    return w;
+}
+
+void PrintEndToEndTest::placePicture(Form1 &w, int paper, const QString &left, const QString &top)
+{
+    w.LabelPicsize[0]->setText("40.0");
+    w.LabelPicsize[1]->setText("30.0");
+    w.Picture2->image1()->setPicture(&m_picture);
+    w.selectPaper(paper);
+    w.TextImg1Ichi[0]->setText(left);
+    w.TextImg1Ichi[1]->setText(top);
+}
+
+void PrintEndToEndTest::print(Form1 &w, const QString &printer, const QString &paperRow,
+                              const QString &copies)
+{
+    bool driven = false;
+    // Runs inside the dialog's modal loop.
+    QTimer::singleShot(0, &w, [&] {
+        FormPrt *dialog = w.formPrt;
+        QVERIFY(dialog && dialog->isVisible());
+        dialog->selectPrinter(dialog->ComboPrt->findText(printer));
+        const int row = dialog->ComboPSL->findText(paperRow, Qt::MatchStartsWith);
+        QVERIFY2(row >= 0, qPrintable(paperRow));
+        dialog->ComboPSL->setCurrentIndex(row);
+        dialog->TextPrt->setText(copies);
+        driven = true;
+        dialog->CommandPrt[0]->click();
+    });
+    w.CommandOption[4]->click();
+    QVERIFY(driven);
+}
+
+int PrintEndToEndTest::jobCount() const
+{
+    const PdfProbe::Run jobs =
+        PdfProbe::run("lpstat", {"-W", "all", "-o", PdfProbe::testPrinter()});
+    return int(jobs.out.count('\n'));
+}
+
+void PrintEndToEndTest::printsOnThePage_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<QString>("paperRow"); // start of the dialog's paper row
+    QTest::addColumn<int>("magnification");
+    QTest::addColumn<QString>("adjV");
+    QTest::addColumn<QString>("adjH");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<QSizeF>("pageMm");    // the page as laid out, before CUPS turns it
+    QTest::addColumn<QRectF>("pictureMm"); // from the page's top-left corner
+    QTest::addColumn<bool>("landscape");
+
+    const double printableA4 = 210 - 2 * Margin;
+    // Pictures at paper position 10, 20 and true size 40 x 30 mm.
+    QTest::newRow("Auto-1 長型３号, 1.5, 2 copies")
+        << 5 << "000 Auto-1" << 13 << "0"
+        << "0" << 2 << QSizeF(130, 270) << QRectF(Margin + 7.5, Margin + 40, 60, 45) << false;
+    QTest::newRow("Auto-2 長型４号 centred on A4")
+        << 3 << "000 Auto-2" << 8 << "0"
+        << "0" << 1 << QSizeF(210, 297)
+        << QRectF(Margin + 10 - 2.5 + (printableA4 - 90) / 2, Margin + 20 + 15, 40, 30) << false;
+    QTest::newRow("NoSetting 角型３号 on the printer's A4")
+        << 12 << "000 NoSetting" << 8 << "0"
+        << "0" << 1 << QSizeF(210, 297) << QRectF(Margin + 10 - 5.5, Margin + 20 + 28, 40, 30)
+        << false;
+    QTest::newRow("printer paper Chou3 for 長型３号")
+        << 5 << "073 " << 8 << "1"
+        << "2" << 3 << QSizeF(120, 235)
+        << QRectF(Margin + 10 + 2 - 2.5, Margin + 20 + 1 - 2, 40, 30) << false;
+    QTest::newRow("Auto-1 landscape 長型３号横")
+        << 6 << "000 Auto-1" << 8 << "0"
+        << "0" << 1 << QSizeF(270, 130) << QRectF(Margin + 10 + 25 - 7.5, Margin + 20 + 5, 40, 30)
+        << true;
+    QTest::newRow("はがき on the later postcard paper")
+        << 2 << "000 Auto-1" << 8 << "2"
+        << "1" << 1 << QSizeF(100, 148) << QRectF(Margin + 10 - 3 - 1, Margin + 20 + 2 - 3, 40, 30)
+        << false;
+}
+
+void PrintEndToEndTest::printsOnThePage()
+{
+    QFETCH(int, paper);
+    QFETCH(QString, paperRow);
+    QFETCH(int, magnification);
+    QFETCH(QString, adjV);
+    QFETCH(QString, adjH);
+    QFETCH(int, copies);
+    QFETCH(QSizeF, pageMm);
+    QFETCH(QRectF, pictureMm);
+    QFETCH(bool, landscape);
+
+    auto w = makeWindow();
+    w->selectMagnification(magnification);
+    w->PictureAdjust->TextPt[paper]->setText(adjV);
+    w->PictureAdjust->TextPy[paper]->setText(adjH);
+    placePicture(*w, paper, "10", "20");
+    print(*w, PdfProbe::testPrinter(), paperRow, QString::number(copies));
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.value(0).text));
+
+    QTRY_VERIFY_WITH_TIMEOUT(PdfProbe::queueIdle(PdfProbe::testPrinter()), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        PdfProbe::pdfFiles().size() == 1 && PdfProbe::info(PdfProbe::pdfFiles().first()), 60000);
+    const QString pdf = PdfProbe::pdfFiles().first();
+    const PdfProbe::Info info = *PdfProbe::info(pdf);
+    QCOMPARE(info.pages, copies);
+
+    // CUPS lays a landscape page onto the portrait sheet a quarter turn anticlockwise.
+    QSizeF expectedSheet = pageMm;
+    QRectF expectedBox = pictureMm;
+    if (landscape && info.pageMm.width() < info.pageMm.height()) {
+        expectedSheet = pageMm.transposed();
+        expectedBox = QRectF(pictureMm.top(), pageMm.width() - pictureMm.right(),
+                             pictureMm.height(), pictureMm.width());
+    }
+    QVERIFY2(
+        qAbs(info.pageMm.width() - expectedSheet.width()) < Tolerance &&
+            qAbs(info.pageMm.height() - expectedSheet.height()) < Tolerance,
+        qPrintable(QString("page %1 x %2 mm").arg(info.pageMm.width()).arg(info.pageMm.height())));
+    for (int page = 1; page <= copies; ++page) {
+        const std::optional<QRectF> box = PdfProbe::darkBox(pdf, page);
+        QVERIFY(box);
+        const QString where = QString("page %1: picture at %2, %3 size %4 x %5 mm, expected "
+                                      "%6, %7 size %8 x %9")
+                                  .arg(page)
+                                  .arg(box->left())
+                                  .arg(box->top())
+                                  .arg(box->width())
+                                  .arg(box->height())
+                                  .arg(expectedBox.left())
+                                  .arg(expectedBox.top())
+                                  .arg(expectedBox.width())
+                                  .arg(expectedBox.height());
+        QVERIFY2(qAbs(box->left() - expectedBox.left()) < Tolerance &&
+                     qAbs(box->top() - expectedBox.top()) < Tolerance &&
+                     qAbs(box->width() - expectedBox.width()) < Tolerance &&
+                     qAbs(box->height() - expectedBox.height()) < Tolerance,
+                 qPrintable(where));
+    }
+}
+
+void PrintEndToEndTest::noPictureSendsNothing()
+{
+    auto w = makeWindow();
+    w->selectPaper(5);
+    const int jobsBefore = jobCount();
+    print(*w, PdfProbe::testPrinter(), "000 Auto-1", "1");
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages.first().icon, QMessageBox::Information);
+    QVERIFY(m_messages.first().text.contains("画像がありません"));
+    QVERIFY(!w->formPrt->device().jobOpen());
+    // Handing a job to CUPS is done before the print command returns.
+    QCOMPARE(jobCount(), jobsBefore);
+}
+
+void PrintEndToEndTest::vanishedPrinterLeavesTheLayout()
+{
+    const QString gone = "PelmoVanishing";
+    const QString ppd = QString(PELMO_SOURCE_DIR) + "/tests/printer/pelmo-test.ppd";
+    QVERIFY(PdfProbe::run("lpadmin", {"-p", gone, "-E", "-v", "cups-pdf:/pelmo", "-P", ppd}).ok);
+
+    auto w = makeWindow();
+    placePicture(*w, 13, "10", "20"); // 角型２号: Auto-1 would rewrite its size labels
+    bool driven = false;
+    QTimer::singleShot(0, w.get(), [&] {
+        FormPrt *dialog = w->formPrt;
+        dialog->selectPrinter(dialog->ComboPrt->findText(gone));
+        // The printer goes away while the dialog is open.
+        PdfProbe::run("lpadmin", {"-x", gone});
+        driven = true;
+        dialog->CommandPrt[0]->click();
+    });
+    w->CommandOption[4]->click();
+    QVERIFY(driven);
+
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages.first().icon, QMessageBox::Critical);
+    QVERIFY(m_messages.first().text.contains(gone));
+    QCOMPARE(w->LabelSize[0]->text(), QString("240"));
+    QCOMPARE(w->LabelSize[1]->text(), QString("332"));
+    QVERIFY(!w->formPrt->device().jobOpen());
+}
+
+QTEST_MAIN(PrintEndToEndTest)
+#include "tst_print_e2e.moc"
