@@ -15,3 +15,5 @@ fi
 
 cd build
 ctest --output-on-failure -j2 --timeout 600
+bash ../scripts/sanitize-tests.sh
+bash ../scripts/run-fuzz.sh

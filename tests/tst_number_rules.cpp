@@ -42,6 +42,8 @@ void NumberRulesTest::textToNumber_data()
     QTest::newRow("hex") << "&H1F" << 31.0;
     QTest::newRow("hex lower case") << "&h1f" << 31.0;
     QTest::newRow("octal") << "&O17" << 15.0;
+    // Found by fuzzing: hexadecimal beyond the double range came back infinite.
+    QTest::newRow("hex beyond the range") << "&H" + QString(300, u'F') << 0.0;
     QTest::newRow("exponent E") << "1E3" << 1000.0;
     QTest::newRow("exponent D") << "1d2" << 100.0;
     QTest::newRow("negative exponent") << "25e-1" << 2.5;

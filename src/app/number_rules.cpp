@@ -26,7 +26,8 @@ double readRadixInteger(const QString &digits, int radix)
             break;
         value = value * radix + digit;
     }
-    return value;
+    // A long run of digits overflows; beyond the double range a text reads as 0.
+    return std::isfinite(value) ? value : 0;
 }
 
 // Rounds |value| to `decimals` places, half away from zero, working on its decimal

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds every unit, widget and printing test with AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-asan) and runs them. Any sanitizer report fails
+# the test that raised it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+bash scripts/install-deps.sh "${BUILD_PACKAGES[@]}"
+
+build=build-asan
+# Debug: the sanitizers find the same faults, and it compiles in half the time.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELMO_SANITIZE=ON >/dev/null
+cmake --build "$build"
+
+if [ -f scripts/start-cups.sh ]; then
+    source scripts/start-cups.sh
+fi
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Leaks inside the system's libraries (fontconfig's caches, the GLib type system) are
+# theirs and once per process; ours are still reported.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
+
+# The install and assets tests check packaging and files, not the program's memory;
+# they run in the normal build.
+cd "$build"
+ctest --output-on-failure -j2 --timeout 600 -E '^(install|assets)$'
