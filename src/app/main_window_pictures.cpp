@@ -268,6 +268,8 @@ void Form1::RotatePicture()
 
     Picture1->setBarTopPx(float(shownTop));
     bar->show();
+    if (showProgress)
+        bar->repaint();
     const QImage turned = QuarterTurn::turnClockwise(m_picture, band, [&](int column) {
         const QRegion before(bar->geometry());
         Picture1->setBarTopPx(float(double(column) / w * shownHeight + shownTop));

@@ -1,0 +1,257 @@
+#include "app/limited_line_edit.h"
+#include "paper/paper_view.h"
+#include "picture/preview_area.h"
+#include "picture/quarter_turn.h"
+#include "picture_window.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace PictureFiles;
+
+// The quarter turn clockwise: its pixel mapping, transparency, the fit afterwards and
+// the progress line.
+class RotationTest : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void threeByTwo();
+    void fourTurnsRestoreEveryPixel_data();
+    void fourTurnsRestoreEveryPixel();
+    void transparentPartsTurnBlack_data();
+    void transparentPartsTurnBlack();
+    void fitFollowsTheTurn();
+    void noPictureDoesNothing();
+    void bandsDoNotChangeTheResult_data();
+    void bandsDoNotChangeTheResult();
+    void progressLineMovesDown();
+};
+
+namespace {
+
+QImage noise(int w, int h, quint32 seed)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, random.generate() | 0xff000000u);
+    return image;
+}
+
+void turn(Form1 &w)
+{
+    w.Command1_Click(0); // "回転する"
+}
+
+} // namespace
+
+void RotationTest::threeByTwo()
+{
+    PictureWindow pw;
+    pw.start();
+    Form1 &w = *pw.window;
+    const QRgb p = qRgb(255, 0, 0), q = qRgb(0, 255, 0), r = qRgb(0, 0, 255);
+    const QRgb s = qRgb(255, 255, 0), t = qRgb(0, 255, 255), u = qRgb(255, 0, 255);
+    QImage picture(3, 2, QImage::Format_RGB32);
+    const QRgb rows[2][3] = {{p, q, r}, {s, t, u}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            picture.setPixel(x, y, rows[y][x]);
+    QVERIFY(w.LoadIntoPreview(pw.write("pq.png", picture), false));
+    turn(w);
+
+    const QImage &turned = w.currentPicture();
+    QCOMPARE(turned.size(), QSize(2, 3));
+    const QRgb expected[3][2] = {{s, p}, {t, q}, {u, r}};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 2; ++x)
+            QCOMPARE(turned.pixel(x, y), expected[y][x]);
+}
+
+void RotationTest::fourTurnsRestoreEveryPixel_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("37 x 23") << noise(37, 23, 1) << QByteArray("PNG");
+    QTest::newRow("one pixel") << noise(1, 1, 2) << QByteArray("BMP");
+    QTest::newRow("one row") << noise(50, 1, 3) << QByteArray("PNG");
+    QTest::newRow("large, in bands") << noise(1300, 900, 4) << QByteArray("BMP");
+}
+
+void RotationTest::fourTurnsRestoreEveryPixel()
+{
+    QFETCH(QImage, picture);
+    QFETCH(QByteArray, format);
+    PictureWindow pw;
+    pw.start();
+    Form1 &w = *pw.window;
+    QVERIFY(w.LoadIntoPreview(pw.write("n.sys", picture, format.constData()), false));
+    const QImage original = w.currentPicture().convertToFormat(QImage::Format_RGB32);
+    for (int i = 1; i <= 4; ++i) {
+        turn(w);
+        QCOMPARE(w.currentPicture().size(), i % 2 ? original.size().transposed() : original.size());
+    }
+    QCOMPARE(w.currentPicture().convertToFormat(QImage::Format_RGB32), original);
+}
+
+void RotationTest::transparentPartsTurnBlack_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QColor>("opaque");
+    QTest::addColumn<QColor>("transparent");
+
+    QTest::newRow("gif") << redAndTransparentGif() << QColor(255, 0, 0) << QColor(0, 0, 0);
+    QImage half(2, 1, QImage::Format_ARGB32);
+    half.setPixelColor(0, 0, QColor(255, 0, 0));
+    half.setPixelColor(1, 0, QColor(255, 255, 255, 128));
+    // Half-transparent white laid on black.
+    QTest::newRow("png, half transparent")
+        << encode(half, "PNG") << QColor(255, 0, 0) << QColor(128, 128, 128);
+}
+
+void RotationTest::transparentPartsTurnBlack()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QColor, opaque);
+    QFETCH(QColor, transparent);
+    PictureWindow pw;
+    pw.start();
+    Form1 &w = *pw.window;
+    QVERIFY(writeBytes(pw.path("t.sys"), bytes));
+    QVERIFY(w.LoadIntoPreview(pw.path("t.sys"), false));
+    QVERIFY(w.currentPicture().hasAlphaChannel());
+    turn(w);
+
+    const QImage &turned = w.currentPicture();
+    QCOMPARE(turned.size(), QSize(1, 2));
+    QVERIFY(!turned.hasAlphaChannel());
+    QCOMPARE(turned.pixelColor(0, 0), opaque);
+    QCOMPARE(turned.pixelColor(0, 1), transparent);
+}
+
+void RotationTest::fitFollowsTheTurn()
+{
+    PictureWindow pw;
+    pw.start();
+    Form1 &w = *pw.window;
+    pw.dialogAnswer = pw.write("wide.png", filled(400, 100, Qt::blue));
+    w.OpenPictureFile();
+    const PlacedPicture *image = w.Picture2->image1();
+    const QPointF corner(image->leftMm(), image->topMm());
+    const QSizeF placed(image->widthMm(), image->heightMm());
+    QCOMPARE(w.LabelPicsize[0]->text(), QStringLiteral("105.8"));
+    QCOMPARE(w.LabelPicsize[1]->text(), QStringLiteral("26.5"));
+    w.TextImg1Ichi[0]->setFocus();
+    turn(w);
+
+    QCOMPARE(w.LabelPicsize[0]->text(), QStringLiteral("26.5"));
+    QCOMPARE(w.LabelPicsize[1]->text(), QStringLiteral("105.8"));
+    QCOMPARE(w.LabelPicsize[2]->text(), QStringLiteral("26.5"));
+    QCOMPARE(w.LabelPicsize[3]->text(), QStringLiteral("105.8"));
+    QCOMPARE(w.Labelqqq->text(), QStringLiteral("0.7 倍表示"));
+    const PreviewImage *source = w.Picture1->imageSource();
+    QVERIFY(source->isVisible());
+    QCOMPARE(source->heightPx(), 278.1f);
+    QVERIFY(qAbs(source->widthPx() - 69.525f) < 1e-3);
+    QVERIFY(qAbs(source->leftPx() - 119.7375f) < 1e-3);
+    QCOMPARE(QSizeF(image->widthMm(), image->heightMm()), placed.transposed());
+    QCOMPARE(QPointF(image->leftMm(), image->topMm()), corner);
+    QCOMPARE(w.Label1->text(), pw.dialogAnswer);
+    QCOMPARE(w.focusWidget(), w.ComboIbai);
+    QVERIFY(w.Picture1->shapeBar()->isHidden());
+}
+
+void RotationTest::noPictureDoesNothing()
+{
+    PictureWindow pw;
+    pw.start();
+    Form1 &w = *pw.window;
+    turn(w);
+    QVERIFY(w.currentPicture().isNull());
+    QCOMPARE(w.LabelPicsize[0]->text(), QString());
+    QCOMPARE(w.Labelqqq->text(), QString());
+    QVERIFY(w.Picture1->imageSource()->isHidden());
+    QVERIFY(w.Picture1->shapeBar()->isHidden());
+    QVERIFY(pw.messages.isEmpty());
+}
+
+void RotationTest::bandsDoNotChangeTheResult_data()
+{
+    QTest::addColumn<int>("band");
+    QTest::addColumn<QList<int>>("starts");
+    QTest::newRow("one band") << 0 << QList<int>{0};
+    QTest::newRow("single columns") << 1 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    QTest::newRow("bands of 4, last one short") << 4 << QList<int>{0, 4, 8};
+    QTest::newRow("wider than the picture") << 50 << QList<int>{0};
+}
+
+void RotationTest::bandsDoNotChangeTheResult()
+{
+    QFETCH(int, band);
+    QFETCH(QList<int>, starts);
+    QImage source = noise(11, 7, 5).convertToFormat(QImage::Format_ARGB32);
+    source.setPixelColor(3, 2, Qt::transparent);
+    QList<int> seen;
+    const QImage turned =
+        QuarterTurn::turnClockwise(source, band, [&](int column) { seen << column; });
+    QCOMPARE(seen, starts);
+    QCOMPARE(turned.format(), QImage::Format_RGB32);
+    QCOMPARE(turned.size(), QSize(7, 11));
+    // The source pixel (x, y) goes to (H - 1 - y, x).
+    for (int y = 0; y < 7; ++y) {
+        for (int x = 0; x < 11; ++x) {
+            const QRgb expected = (x == 3 && y == 2) ? qRgb(0, 0, 0) : source.pixel(x, y);
+            QCOMPARE(turned.pixel(6 - y, x), expected);
+        }
+    }
+}
+
+// Records where the line is each time it is painted.
+class LineWatcher : public QObject
+{
+  public:
+    QList<int> tops;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            tops << static_cast<QWidget *>(watched)->y();
+        return false;
+    }
+};
+
+void RotationTest::progressLineMovesDown()
+{
+    PictureWindow pw;
+    pw.start();
+    Form1 &w = *pw.window;
+    QVERIFY(QTest::qWaitForWindowExposed(w.window()));
+    QVERIFY(w.LoadIntoPreview(pw.write("big.bmp", noise(1200, 900, 6), "BMP"), false));
+    const PreviewImage *source = w.Picture1->imageSource();
+    const int first = PreviewArea::Border + qRound(source->topPx());
+    const int last = PreviewArea::Border + qRound(source->topPx() + source->heightPx());
+
+    QWidget *bar = w.Picture1->shapeBar();
+    QCOMPARE(bar->palette().color(QPalette::Window), QColor(255, 0, 0));
+    LineWatcher watcher;
+    bar->installEventFilter(&watcher);
+    turn(w);
+
+    // Painted while the turn ran, band after band, from the picture's top downwards.
+    QVERIFY2(watcher.tops.size() >= 32, qPrintable(QString::number(watcher.tops.size())));
+    QCOMPARE(watcher.tops.first(), first);
+    QVERIFY(watcher.tops.last() < last);
+    QVERIFY(watcher.tops.last() > last - 10);
+    QVERIFY(std::is_sorted(watcher.tops.begin(), watcher.tops.end()));
+    QCOMPARE(bar->height(), 1);
+    QCOMPARE(bar->width(), w.Picture1->width());
+    QVERIFY(bar->isHidden());
+}
+
+QTEST_MAIN(RotationTest)
+#include "tst_rotation.moc"
