@@ -41,7 +41,8 @@ class PrintEndToEndTest : public QObject
     void printsOnThePage_data();
     void printsOnThePage();
     void noPictureSendsNothing();
-    void vanishedPrinterLeavesTheLayout();
+    void unavailablePrinterLeavesTheLayout_data();
+    void unavailablePrinterLeavesTheLayout();
 
   private:
     std::unique_ptr<Form1> makeWindow();
@@ -251,29 +252,42 @@ void PrintEndToEndTest::noPictureSendsNothing()
     QCOMPARE(jobCount(), jobsBefore);
 }
 
-void PrintEndToEndTest::vanishedPrinterLeavesTheLayout()
+void PrintEndToEndTest::unavailablePrinterLeavesTheLayout_data()
 {
-    const QString gone = "PelmoVanishing";
+    QTest::addColumn<QString>("printer");
+    QTest::addColumn<QStringList>("whileOpen"); // lpadmin/cupsreject arguments
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("removed while the dialog is open")
+        << "PelmoVanishing" << QStringList{"-x", "PelmoVanishing"} << "lpadmin";
+    QTest::newRow("rejecting jobs")
+        << "PelmoRefusing" << QStringList{"PelmoRefusing"} << "cupsreject";
+}
+
+void PrintEndToEndTest::unavailablePrinterLeavesTheLayout()
+{
+    QFETCH(QString, printer);
+    QFETCH(QStringList, whileOpen);
+    QFETCH(QString, tool);
     const QString ppd = QString(PELMO_SOURCE_DIR) + "/tests/printer/pelmo-test.ppd";
-    QVERIFY(PdfProbe::run("lpadmin", {"-p", gone, "-E", "-v", "cups-pdf:/pelmo", "-P", ppd}).ok);
+    QVERIFY(PdfProbe::run("lpadmin", {"-p", printer, "-E", "-v", "cups-pdf:/pelmo", "-P", ppd}).ok);
 
     auto w = makeWindow();
     placePicture(*w, 13, "10", "20"); // 角型２号: Auto-1 would rewrite its size labels
     bool driven = false;
     QTimer::singleShot(0, w.get(), [&] {
         FormPrt *dialog = w->formPrt;
-        dialog->selectPrinter(dialog->ComboPrt->findText(gone));
-        // The printer goes away while the dialog is open.
-        PdfProbe::run("lpadmin", {"-x", gone});
+        dialog->selectPrinter(dialog->ComboPrt->findText(printer));
+        PdfProbe::run(tool, whileOpen);
         driven = true;
         dialog->CommandPrt[0]->click();
     });
     w->CommandOption[4]->click();
+    PdfProbe::run("lpadmin", {"-x", printer});
     QVERIFY(driven);
 
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages.first().icon, QMessageBox::Critical);
-    QVERIFY(m_messages.first().text.contains(gone));
+    QVERIFY(m_messages.first().text.contains(printer));
     QCOMPARE(w->LabelSize[0]->text(), QString("240"));
     QCOMPARE(w->LabelSize[1]->text(), QString("332"));
     QVERIFY(!w->formPrt->device().jobOpen());

@@ -4,6 +4,7 @@
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QProcess>
 
 namespace {
 
@@ -15,6 +16,23 @@ QPageSize userDefinedSize(int widthTwips, int heightTwips)
 {
     return QPageSize(QSizeF(widthTwips, heightTwips) * (MmPerInch / TwipsPerInch),
                      QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+}
+
+// Whether CUPS takes jobs for the printer. Qt sends a job to a queue that rejects jobs
+// without a word, so ask the scheduler first; when it cannot be asked, try anyway.
+bool acceptsJobs(const QString &name)
+{
+    QProcess lpstat;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    lpstat.setProcessEnvironment(environment);
+    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-a"), name});
+    if (!lpstat.waitForFinished(5000) || lpstat.exitCode() != 0) {
+        lpstat.kill();
+        return true;
+    }
+    const QString answer = QString::fromUtf8(lpstat.readAllStandardOutput());
+    return !answer.contains(QStringLiteral("not accepting"));
 }
 
 } // namespace
@@ -99,6 +117,8 @@ PrintDevice::JobResult PrintDevice::startJob(const PrintJob::Description &job,
 {
     if (!m_printer || !isInstalled(m_name))
         return JobResult::PrinterGone;
+    if (!acceptsJobs(m_name))
+        return JobResult::Refused;
     if (job.pages.isEmpty())
         return JobResult::NothingToPrint;
 
