@@ -183,7 +183,7 @@ void RotationTest::bandsDoNotChangeTheResult_data()
 {
     QTest::addColumn<int>("band");
     QTest::addColumn<QList<int>>("starts");
-    QTest::newRow("one band") << 0 << QList<int>{0};
+    QTest::newRow("default band: 64 columns") << 0 << QList<int>{0};
     QTest::newRow("single columns") << 1 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     QTest::newRow("bands of 4, last one short") << 4 << QList<int>{0, 4, 8};
     QTest::newRow("wider than the picture") << 50 << QList<int>{0};

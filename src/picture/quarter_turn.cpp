@@ -5,6 +5,10 @@
 
 namespace QuarterTurn {
 
+namespace {
+constexpr int DefaultBand = 64;
+}
+
 QImage turnClockwise(const QImage &source, int bandColumns,
                      const std::function<void(int column)> &betweenBands)
 {
@@ -20,7 +24,9 @@ QImage turnClockwise(const QImage &source, int bandColumns,
     if (src.isNull() || turned.isNull())
         return QImage();
 
-    const int band = bandColumns > 0 ? std::min(bandColumns, w) : w;
+    // Turning in narrow bands keeps the toolkit's turned copy small: a second
+    // picture-sized buffer would cost as much again in fresh memory.
+    const int band = std::min(bandColumns > 0 ? bandColumns : DefaultBand, w);
     QTransform quarter;
     quarter.rotate(90); // y points down: positive angles turn clockwise
     for (int first = 0; first < w; first += band) {
