@@ -19,6 +19,8 @@ class PreviewArea;
 class SettingsPanel;
 class AdjustPanel;
 class FormPrt;
+class HandoverServer;
+class QUrl;
 
 // What the process was started with. Tests give their own program folder.
 struct StartOptions
@@ -145,6 +147,16 @@ class Form1 : public QWidget
     // stamp): the boxes go back to the picture's own position.
     void dragEndedElsewhere();
 
+    // suite
+    // Opening a file or address with the desktop, and starting a program without a
+    // shell; null makes the real call. Tests watch here.
+    std::function<bool(const QUrl &url)> openUrlHook;
+    std::function<bool(const QString &program, const QStringList &arguments,
+                       const QString &folder)>
+        startProgramHook;
+    HandoverServer *handoverServer() const { return m_handover; }
+    void Commandqspps_Click();
+
   protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -174,6 +186,14 @@ class Form1 : public QWidget
     // Suite steps (hand-over, launching).
     void HookMainWindow();
     void UnhookMainWindow();
+    // suite
+    void startHandoverServer();
+    QString dataFile(const QString &name) const;
+    bool openUrl(const QUrl &url);
+    bool startProgram(const QString &program, const QStringList &arguments,
+                      const QString &folder);
+    HandoverServer *m_handover = nullptr;
+    QObject *m_keyPreview = nullptr;
 
     StartOptions m_options;
     QString m_dataFolder;

@@ -1,28 +1,279 @@
 // Settings carried between runs, the hand-over from sibling programs and launching
 // the siblings, the manual and the home page.
+#include "app/app_texts.h"
+#include "app/limited_line_edit.h"
 #include "app/main_window.h"
+#include "app/number_rules.h"
+#include "app/settings_file.h"
+#include "paper/adjust_panel.h"
+#include "paper/settings_panel.h"
+#include "picture/picture_service.h"
+#include "suite/handover_request.h"
+#include "suite/handover_server.h"
+#include "suite/siblings.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocalServer>
+#include <QProcess>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTimer>
+#include <QUrl>
 
-void Form1::HookMainWindow() {}
+namespace {
 
-void Form1::UnhookMainWindow() {}
+// The window sees key presses before its focused control does: hand-over keys
+// pressed anywhere in it reach the key handler once and go no further.
+class KeyPreview : public QObject
+{
+  public:
+    KeyPreview(QWidget *window, std::function<void(QKeyEvent *)> handler)
+        : QObject(window), m_window(window), m_handler(std::move(handler))
+    {
+    }
 
-void Form1::LoadSettings() {}
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        // A key event travels up from the focused widget; only its first stop counts,
+        // and the window's own presses reach its keyPressEvent anyway.
+        QWidget *first = QApplication::focusWidget();
+        if (widget == m_window || widget->window() != m_window || (first && widget != first))
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        m_handler(key);
+        const Handover::KeyPress press = Handover::keyPressOf(key->key(), key->modifiers());
+        return Handover::captionForKey(press.keyCode, press.shift).has_value();
+    }
 
-void Form1::SaveSettings() {}
+  private:
+    QWidget *m_window;
+    std::function<void(QKeyEvent *)> m_handler;
+};
 
-void Form1::LaunchSibling(int) {}
+} // namespace
 
-void Form1::OpenManual() {}
+QString Form1::dataFile(const QString &name) const
+{
+    return m_dataFolder + u'/' + name;
+}
 
-void Form1::OpenHomePage() {}
+void Form1::HookMainWindow()
+{
+    connect(PictureOption->Commandqspps, &QPushButton::clicked, this, &Form1::Commandqspps_Click);
 
-void Form1::handleHandoverKey(int, int) {}
+    m_keyPreview = new KeyPreview(this, [this](QKeyEvent *event) { keyPressEvent(event); });
+    qApp->installEventFilter(m_keyPreview);
 
-void Form1::setLabelSend(const QString &) {}
+    m_handover = new HandoverServer(
+        QString(),
+        [this](const QByteArray &payload) { setLabelSend(Handover::payloadText(payload)); }, this);
+    m_handoverServer = m_handover->localServer();
+    // The data folder is formed only after this step; the server starts with the
+    // event loop, before any request can be handled.
+    QTimer::singleShot(0, this, &Form1::startHandoverServer);
+}
+
+void Form1::startHandoverServer()
+{
+    if (!m_handover || m_unloaded || !dataFolderUsable() || m_dataFolder.isEmpty())
+        return;
+    m_handover->setSocketPath(dataFile(Handover::SocketFile));
+    m_handover->start();
+}
+
+void Form1::UnhookMainWindow()
+{
+    if (m_keyPreview) {
+        qApp->removeEventFilter(m_keyPreview);
+        delete m_keyPreview;
+        m_keyPreview = nullptr;
+    }
+    if (m_handover) {
+        // Closing removes the socket file, so no sender waits on a program that ends.
+        m_handover->stop();
+        delete m_handover;
+        m_handover = nullptr;
+        m_handoverServer = nullptr;
+    }
+}
+
+void Form1::LoadSettings()
+{
+    if (!dataFolderUsable())
+        return;
+    QFile file(dataFile(SettingsFile::FileName));
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return;
+    const int papers = int(qMin<qsizetype>(ComboP->count(), AdjustPanel::Rows));
+    const SettingsFile::Values values = SettingsFile::read(file.readAll(), papers);
+    file.close();
+
+    // Each assignment raises its control's event, as a choice by the user would.
+    auto applyIndex = [](const std::optional<QString> &text, QComboBox *list,
+                         const std::function<void(int)> &select) {
+        if (!text)
+            return;
+        const std::optional<int> index = NumberRules::textToWhole(*text);
+        if (index && *index >= 0 && *index < list->count())
+            select(*index);
+    };
+    auto applyText = [](const std::optional<QString> &text, auto *box) {
+        if (text)
+            box->setText(*text);
+    };
+    applyIndex(values.paper, ComboP, [this](int i) { selectPaper(i); });
+    applyText(values.pictureLeft, TextImg1Ichi[0]);
+    applyText(values.pictureTop, TextImg1Ichi[1]);
+    applyIndex(values.magnification, ComboIbai, [this](int i) { selectMagnification(i); });
+    applyText(values.caption, Label1);
+    applyText(values.adjustVertical, PictureOption->TextIchi[0]);
+    applyText(values.adjustHorizontal, PictureOption->TextIchi[1]);
+    if (values.currentLayout) {
+        for (int k = 0; k < papers; ++k) {
+            applyText(values.adjustments[k][0], PictureAdjust->TextPt[k]);
+            applyText(values.adjustments[k][1], PictureAdjust->TextPy[k]);
+            applyText(values.adjustments[k][2], PictureAdjust->TextPs[k]);
+        }
+    }
+
+    // A caption that names a picture file keeps naming it, but the picture comes
+    // from the program's own saved copy, so a quarter turn made before the exit
+    // survives. Only an absolute path counts: a description is no file, whatever the
+    // current folder holds.
+    const QFileInfo source(Label1->text());
+    const bool namesFile = source.isAbsolute() && source.isFile();
+    if (!namesFile) {
+        if (!QFileInfo::exists(dataFile(Handover::SuiteMarker)))
+            return;
+        Label1->setText(QStringLiteral("前回終了時画像"));
+    }
+    // A missing or unreadable last picture keeps the current one; the fit runs anyway.
+    if (!LoadIntoPreview(dataFile(Handover::SharedFile), false))
+        FitPreview();
+}
+
+void Form1::SaveSettings()
+{
+    if (!dataFolderUsable())
+        return;
+    const int papers = int(qMin<qsizetype>(ComboP->count(), AdjustPanel::Rows));
+    SettingsFile::Values values;
+    values.paper = QString::number(ComboP->currentIndex());
+    values.pictureLeft = TextImg1Ichi[0]->text();
+    values.pictureTop = TextImg1Ichi[1]->text();
+    values.magnification = QString::number(ComboIbai->currentIndex());
+    values.caption = Label1->text();
+    values.adjustVertical = PictureOption->TextIchi[0]->text();
+    values.adjustHorizontal = PictureOption->TextIchi[1]->text();
+    values.adjustments.resize(papers);
+    for (int k = 0; k < papers; ++k)
+        values.adjustments[k] = {PictureAdjust->TextPt[k]->text(), PictureAdjust->TextPy[k]->text(),
+                                 PictureAdjust->TextPs[k]->text()};
+
+    // Written aside and renamed over the old file: an exit cut short by a crash or a
+    // full disk leaves the previous settings whole.
+    QSaveFile file(dataFile(SettingsFile::FileName));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(SettingsFile::write(values, papers));
+        file.commit();
+    }
+    if (!m_picture.isNull())
+        PictureService::savePicture(m_picture, dataFile(Handover::SharedFile));
+}
+
+void Form1::setLabelSend(const QString &text)
+{
+    if (text == Handover::Idle)
+        return;
+    LabelSEND->setText(text);
+    if (const std::optional<Handover::KeyPress> press = Handover::parseRequest(text))
+        handleHandoverKey(press->keyCode, press->shift);
+    LabelSEND->setText(Handover::Idle);
+}
+
+void Form1::handleHandoverKey(int keyCode, int shift)
+{
+    if (!dataFolderUsable() || !QFileInfo::exists(dataFile(Handover::SuiteMarker)))
+        return;
+    const std::optional<QString> caption = Handover::captionForKey(keyCode, shift);
+    if (!caption)
+        return;
+    // A missing or unreadable file keeps the picture and caption the user had.
+    const QString previousCaption = Label1->text();
+    Label1->setText(*caption);
+    if (!LoadIntoPreview(dataFile(Handover::SharedFile), false))
+        Label1->setText(previousCaption);
+}
 
 void Form1::keyPressEvent(QKeyEvent *event)
 {
+    const Handover::KeyPress press = Handover::keyPressOf(event->key(), event->modifiers());
+    handleHandoverKey(press.keyCode, press.shift);
     QWidget::keyPressEvent(event);
+}
+
+bool Form1::openUrl(const QUrl &url)
+{
+    return openUrlHook ? openUrlHook(url) : QDesktopServices::openUrl(url);
+}
+
+bool Form1::startProgram(const QString &program, const QStringList &arguments,
+                         const QString &folder)
+{
+    // Never through a shell: the arguments reach the program as they are.
+    return startProgramHook ? startProgramHook(program, arguments, folder)
+                            : QProcess::startDetached(program, arguments, folder);
+}
+
+void Form1::OpenManual()
+{
+    openUrl(QUrl::fromLocalFile(programFolder() + u'/' + Siblings::Manual));
+}
+
+void Form1::OpenHomePage()
+{
+    openUrl(QUrl(AppTexts::HomePage));
+}
+
+void Form1::LaunchSibling(int which)
+{
+    const Siblings::Sibling sibling = Siblings::sibling(which);
+    if (sibling.executable.isEmpty())
+        return;
+    const QString folder = programFolder();
+    // The program's folder becomes and stays the current folder.
+    QDir::setCurrent(folder);
+    const QFileInfo executable(folder + u'/' + sibling.executable);
+    if (executable.exists() && !executable.isDir()) {
+        startProgram(executable.absoluteFilePath(), {Siblings::Argument}, folder);
+        return;
+    }
+    if (message(QMessageBox::NoIcon,
+                Siblings::installPrompt(sibling.tooltip, AppTexts::MajorVersion),
+                AppTexts::WindowCaption, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+        OpenHomePage();
+}
+
+void Form1::Commandqspps_Click()
+{
+    const QFileInfo tool(programFolder() + u'/' + Siblings::PrinterSettingsTool);
+    if (tool.exists() && !tool.isDir()) {
+        startProgram(tool.absoluteFilePath(), {}, QString());
+        return;
+    }
+    if (message(QMessageBox::Warning, Siblings::printerSettingsPrompt(),
+                Siblings::PrinterSettingsTitle,
+                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+        OpenHomePage();
 }

@@ -1,0 +1,93 @@
+#include "suite/handover_request.h"
+
+#include "app/number_rules.h"
+#include "app/text_codec.h"
+
+#include <QtEndian>
+
+namespace Handover {
+
+namespace {
+
+struct KeyRow
+{
+    int keyCode;
+    int shift;
+    const char16_t *caption;
+};
+
+// Shift+F12, F11 and F10: the text maker, the guide-map maker and the seal maker.
+constexpr KeyRow KeyTable[] = {
+    {123, ShiftBit, u"Tessilから取り込み"},
+    {122, ShiftBit, u"Corvadから取り込み"},
+    {121, ShiftBit, u"Hollinから取り込み"},
+};
+
+} // namespace
+
+std::optional<KeyPress> parseRequest(const QString &text)
+{
+    if (text == Idle)
+        return std::nullopt;
+    const qsizetype separator = text.indexOf(u'_');
+    if (separator < 0)
+        return std::nullopt;
+    const std::optional<int> keyCode = NumberRules::textToWhole(text.left(separator));
+    const std::optional<int> shift = NumberRules::textToWhole(text.mid(separator + 1));
+    if (!keyCode || !shift)
+        return std::nullopt;
+    return KeyPress{*keyCode, *shift};
+}
+
+std::optional<QString> captionForKey(int keyCode, int shift)
+{
+    for (const KeyRow &row : KeyTable) {
+        if (row.keyCode == keyCode && row.shift == shift)
+            return QString::fromUtf16(row.caption);
+    }
+    return std::nullopt;
+}
+
+QString payloadText(const QByteArray &payload)
+{
+    const qsizetype nul = payload.indexOf('\0');
+    return TextCodec::decode(nul < 0 ? payload : payload.left(nul));
+}
+
+QByteArray frame(const QByteArray &payload)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian<quint32>(quint32(payload.size()), bytes.data());
+    return bytes + payload;
+}
+
+QByteArray answer()
+{
+    return QByteArray(4, '\0');
+}
+
+quint32 readLength(const QByteArray &header)
+{
+    Q_ASSERT(header.size() >= 4);
+    return qFromLittleEndian<quint32>(header.constData());
+}
+
+KeyPress keyPressOf(int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    KeyPress press;
+    // The platform's own key codes: F1 is 112, letters and digits are their ASCII codes.
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        press.keyCode = 112 + (qtKey - Qt::Key_F1);
+    else if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) ||
+             (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+        press.keyCode = qtKey;
+    if (modifiers & Qt::ShiftModifier)
+        press.shift |= ShiftBit;
+    if (modifiers & Qt::ControlModifier)
+        press.shift |= ControlBit;
+    if (modifiers & Qt::AltModifier)
+        press.shift |= AltBit;
+    return press;
+}
+
+} // namespace Handover

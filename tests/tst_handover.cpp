@@ -1,0 +1,379 @@
+// Pictures handed over by sibling programs while the program runs: the real local
+// socket, the real pelmo-send, the shared file and the suite marker.
+#include "app/limited_line_edit.h"
+#include "app/main_window.h"
+#include "suite/handover_request.h"
+#include "suite/handover_server.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+const QString SenderProgram = QStringLiteral(PELMO_BINARY_DIR "/pelmo/pelmo-send");
+
+QByteArray withLength(quint32 length, const QByteArray &payload)
+{
+    QByteArray bytes = Handover::frame(QByteArray());
+    bytes[0] = char(length & 0xff);
+    bytes[1] = char((length >> 8) & 0xff);
+    bytes[2] = char((length >> 16) & 0xff);
+    bytes[3] = char((length >> 24) & 0xff);
+    return bytes + payload;
+}
+
+class KeyEater : public QObject
+{
+  protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        return event->type() == QEvent::KeyPress;
+    }
+};
+
+// What a raw client got back, and whether the program closed the connection.
+struct Exchange
+{
+    QByteArray answer;
+    bool closedByProgram = false;
+};
+
+} // namespace
+
+class TestHandover : public QObject
+{
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Form1> m_window;
+
+    QString dataFile(const QString &name) const { return m_dir->path() + "/pelmo/" + name; }
+
+    std::unique_ptr<Form1> start()
+    {
+        StartOptions options;
+        options.programFolder = m_dir->path() + "/prog/pelmo";
+        options.argument = "";
+        auto window = std::make_unique<Form1>(options);
+        window->messageHandler = [](QMessageBox::Icon, const QString &text, const QString &) {
+            qWarning("unexpected message: %s", qPrintable(text));
+            return QMessageBox::Ok;
+        };
+        window->load();
+        window->show();
+        return window;
+    }
+
+    void setMarker(bool present)
+    {
+        if (present) {
+            QFile file(dataFile(Handover::SuiteMarker));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else {
+            QFile::remove(dataFile(Handover::SuiteMarker));
+        }
+    }
+
+    void writeShared(int width, int height)
+    {
+        QImage picture(width, height, QImage::Format_RGB32);
+        picture.fill(Qt::magenta);
+        QVERIFY(picture.save(dataFile(Handover::SharedFile), "PNG"));
+    }
+
+    // Sends raw bytes and waits until the program has closed the connection.
+    Exchange exchange(const QByteArray &bytes)
+    {
+        Exchange result;
+        QLocalSocket socket;
+        connect(&socket, &QLocalSocket::readyRead, this,
+                [&] { result.answer += socket.readAll(); });
+        socket.connectToServer(dataFile(Handover::SocketFile));
+        if (!socket.waitForConnected(5000))
+            return result;
+        socket.write(bytes);
+        socket.flush();
+        (void)QTest::qWaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; },
+                              10000);
+        result.answer += socket.readAll();
+        result.closedByProgram = socket.state() == QLocalSocket::UnconnectedState;
+        return result;
+    }
+
+    // Runs the sender without blocking the window's thread.
+    int runSender(const QString &text, QString *errorText = nullptr,
+                  QString *captionAtExit = nullptr)
+    {
+        QProcess sender;
+        connect(&sender, &QProcess::finished, this, [&] {
+            if (captionAtExit)
+                *captionAtExit = m_window->Label1->text();
+        });
+        sender.start(SenderProgram, {text});
+        if (!sender.waitForStarted(5000))
+            return -1;
+        (void)QTest::qWaitFor([&] { return sender.state() == QProcess::NotRunning; }, 20000);
+        if (errorText)
+            *errorText = QString::fromUtf8(sender.readAllStandardError());
+        return sender.exitStatus() == QProcess::NormalExit ? sender.exitCode() : -1;
+    }
+
+  private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        qputenv("XDG_DATA_HOME", m_dir->path().toUtf8());
+        m_window = start();
+        QTRY_VERIFY(m_window->handoverServer() && m_window->handoverServer()->isListening());
+        writeShared(64, 48);
+        setMarker(true);
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_dir.reset();
+    }
+
+    void payloads_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<bool>("marker");
+        QTest::addColumn<QString>("caption"); // "" when nothing is taken
+        QTest::newRow("Tessil") << QByteArray("123_1") << true << "Tessilから取り込み";
+        QTest::newRow("Corvad") << QByteArray("122_1") << true << "Corvadから取り込み";
+        QTest::newRow("Hollin") << QByteArray("121_1") << true << "Hollinから取り込み";
+        QTest::newRow("trailing NUL") << QByteArray("123_1\0", 6) << true << "Tessilから取り込み";
+        QTest::newRow("blanks") << QByteArray(" 123 _ 1") << true << "Tessilから取り込み";
+        QTest::newRow("no shift") << QByteArray("123_0") << true << "";
+        QTest::newRow("shift and ctrl") << QByteArray("123_3") << true << "";
+        QTest::newRow("other key") << QByteArray("124_1") << true << "";
+        QTest::newRow("idle text") << QByteArray("SEND") << true << "";
+        QTest::newRow("no separator") << QByteArray("1231") << true << "";
+        QTest::newRow("beyond 16 bits") << QByteArray("65659_1") << true << "";
+        QTest::newRow("shift beyond 16 bits") << QByteArray("123_65537") << true << "";
+        QTest::newRow("empty") << QByteArray() << true << "";
+        QTest::newRow("binary") << QByteArray("\xff\xfe\x00\x01", 4) << true << "";
+        QTest::newRow("marker missing") << QByteArray("123_1") << false << "";
+        QTest::newRow("marker missing, Hollin") << QByteArray("121_1") << false << "";
+    }
+
+    void payloads()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(bool, marker);
+        QFETCH(QString, caption);
+        setMarker(marker);
+        const Exchange result = exchange(Handover::frame(payload));
+        // Every complete request is answered, taken or not.
+        QVERIFY(result.closedByProgram);
+        QCOMPARE(result.answer, Handover::answer());
+        QCOMPARE(m_window->LabelSEND->text(), QStringLiteral("SEND"));
+        QCOMPARE(m_window->Label1->text(), caption);
+        if (caption.isEmpty()) {
+            QVERIFY(m_window->currentPicture().isNull());
+        } else {
+            QCOMPARE(m_window->currentPicture().size(), QSize(64, 48));
+            QCOMPARE(m_window->LabelPicsize[0]->text(), QStringLiteral("16.9"));
+            QCOMPARE(m_window->LabelPicsize[1]->text(), QStringLiteral("12.7"));
+            QCOMPARE(m_window->LabelPicsize[2]->text(), QStringLiteral("16.9"));
+        }
+    }
+
+    // The sender is released only once the picture is in: at its exit the caption
+    // and the picture are already the new ones.
+    void sender_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Tessil") << "123_1"
+                                << "Tessilから取り込み";
+        QTest::newRow("Corvad") << "122_1"
+                                << "Corvadから取り込み";
+        QTest::newRow("Hollin") << "121_1"
+                                << "Hollinから取り込み";
+        QTest::newRow("ignored") << "124_1"
+                                 << "";
+    }
+
+    void sender()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, caption);
+        QString captionAtExit = QStringLiteral("(not finished)");
+        QCOMPARE(runSender(text, nullptr, &captionAtExit), 0);
+        QCOMPARE(captionAtExit, caption);
+    }
+
+    void senderWithoutProgram()
+    {
+        m_window->queryUnload(); // closing removes the socket
+        QVERIFY(!QFile::exists(dataFile(Handover::SocketFile)));
+        QString error;
+        const int code = runSender("123_1", &error);
+        QVERIFY(code > 0);
+        QVERIFY2(error.contains(QStringLiteral("起動していません")), qPrintable(error));
+    }
+
+    void refusedRequests_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("larger than 64 KiB") << withLength(64 * 1024 + 1, "123_1");
+        QTest::newRow("4 GiB") << withLength(0xffffffffu, "123_1");
+        QTest::newRow("cut off") << withLength(10, "123_1");
+        QTest::newRow("cut off in the count") << QByteArray("\x05\x00", 2);
+    }
+
+    void refusedRequests()
+    {
+        QFETCH(QByteArray, bytes);
+        HandoverServer *server = m_window->handoverServer();
+        server->setReadTimeout(100);
+        QSignalSpy dropped(server, &HandoverServer::requestDropped);
+        const Exchange result = exchange(bytes);
+        QVERIFY(result.closedByProgram);
+        QCOMPARE(result.answer, QByteArray());
+        QCOMPARE(dropped.count(), 1);
+        QCOMPARE(m_window->Label1->text(), QString());
+        QVERIFY(m_window->currentPicture().isNull());
+        // The server goes on serving.
+        QCOMPARE(exchange(Handover::frame("123_1")).answer, Handover::answer());
+        QCOMPARE(m_window->Label1->text(), QStringLiteral("Tessilから取り込み"));
+    }
+
+    void stalledConnection()
+    {
+        HandoverServer *server = m_window->handoverServer();
+        server->setReadTimeout(300);
+        QLocalSocket stalled;
+        stalled.connectToServer(dataFile(Handover::SocketFile));
+        QVERIFY(stalled.waitForConnected(5000));
+        stalled.write(withLength(5, "12"));
+        stalled.flush();
+        // While it hangs, the window still serves others.
+        QCOMPARE(runSender("122_1"), 0);
+        QCOMPARE(m_window->Label1->text(), QStringLiteral("Corvadから取り込み"));
+        QTRY_COMPARE(stalled.state(), QLocalSocket::UnconnectedState);
+        QCOMPARE(stalled.readAll(), QByteArray());
+    }
+
+    void unreadableSharedFile_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // "" removes the file
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("damaged") << QByteArray("\x89PNG\r\n\x1a\n broken");
+    }
+
+    void unreadableSharedFile()
+    {
+        QFETCH(QByteArray, content);
+        QCOMPARE(runSender("123_1"), 0);
+        QFile::remove(dataFile(Handover::SharedFile));
+        if (!content.isEmpty()) {
+            QFile file(dataFile(Handover::SharedFile));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        QCOMPARE(runSender("122_1"), 0);
+        QCOMPARE(m_window->Label1->text(), QStringLiteral("Tessilから取り込み"));
+        QCOMPARE(m_window->currentPicture().size(), QSize(64, 48));
+    }
+
+    void keys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("onBox"); // pressed while a text box has the focus
+        QTest::addColumn<bool>("marker");
+        QTest::addColumn<QString>("caption");
+        const int shift = Qt::ShiftModifier;
+        QTest::newRow("Shift+F12 in a box")
+            << int(Qt::Key_F12) << shift << true << true << "Tessilから取り込み";
+        QTest::newRow("Shift+F11 on the window")
+            << int(Qt::Key_F11) << shift << false << true << "Corvadから取り込み";
+        QTest::newRow("Shift+F10 in a box")
+            << int(Qt::Key_F10) << shift << true << true << "Hollinから取り込み";
+        QTest::newRow("F12 alone") << int(Qt::Key_F12) << 0 << true << true << "";
+        QTest::newRow("Ctrl+Shift+F12")
+            << int(Qt::Key_F12) << int(shift | Qt::ControlModifier) << true << true << "";
+        QTest::newRow("Shift+F9") << int(Qt::Key_F9) << shift << false << true << "";
+        QTest::newRow("marker missing") << int(Qt::Key_F12) << shift << true << false << "";
+    }
+
+    void keys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, onBox);
+        QFETCH(bool, marker);
+        QFETCH(QString, caption);
+        setMarker(marker);
+        QWidget *target = m_window.get();
+        KeyEater eater;
+        if (onBox) {
+            target = m_window->TextImg1Ichi[0];
+            // A control that takes every key: only the window's preview sees it first.
+            target->installEventFilter(&eater);
+            m_window->activateWindow();
+            target->setFocus();
+            QTRY_VERIFY(target->hasFocus());
+        }
+        const QString before = m_window->TextImg1Ichi[0]->text();
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(m_window->Label1->text(), caption);
+        QCOMPARE(m_window->currentPicture().isNull(), caption.isEmpty());
+        QCOMPARE(m_window->TextImg1Ichi[0]->text(), before);
+    }
+
+    void secondProgram()
+    {
+        // A second program on the same data folder leaves the socket to the first.
+        auto second = start();
+        QSignalSpy started(second->handoverServer(), &HandoverServer::started);
+        QTRY_COMPARE(started.count(), 1);
+        QCOMPARE(started[0][0].toBool(), false);
+        QVERIFY(!second->handoverServer()->isListening());
+        QVERIFY(m_window->handoverServer()->isListening());
+        QCOMPARE(runSender("121_1"), 0);
+        QCOMPARE(m_window->Label1->text(), QStringLiteral("Hollinから取り込み"));
+        QCOMPARE(second->Label1->text(), QString());
+    }
+
+    void staleSocketFile()
+    {
+        // What a crashed run leaves: a socket file nobody answers on.
+        m_window->queryUnload();
+        m_window.reset();
+        {
+            QFile leftover(dataFile(Handover::SocketFile));
+            QVERIFY(leftover.open(QIODevice::WriteOnly));
+        }
+        m_window = start();
+        QTRY_VERIFY(m_window->handoverServer()->isListening());
+        QCOMPARE(runSender("123_1"), 0);
+        QCOMPARE(m_window->Label1->text(), QStringLiteral("Tessilから取り込み"));
+    }
+
+    void onlyTheUser()
+    {
+        const QFileInfo socket(dataFile(Handover::SocketFile));
+        QVERIFY(socket.exists());
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(socket.permissions() & others, QFile::Permissions());
+    }
+};
+
+QTEST_MAIN(TestHandover)
+#include "tst_handover.moc"

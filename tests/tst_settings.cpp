@@ -1,0 +1,456 @@
+// Settings and the last picture carried from one run to the next, through the real
+// window, the real files of the data folder and a real restart.
+#include "app/limited_line_edit.h"
+#include "app/main_window.h"
+#include "paper/adjust_panel.h"
+#include "paper/paper_view.h"
+#include "paper/settings_panel.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+const QString Marker = QStringLiteral("qapp5m.sys");
+const QString LastPicture = QStringLiteral("pelmo.sys");
+const QString Settings = QStringLiteral("pelmo.ini");
+
+QImage pattern(int width, int height, QColor colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    image.setPixelColor(0, 0, Qt::black); // tells a turn from the original
+    return image;
+}
+
+// The text of a settings file: fifteen lines, the per-paper block, three blanks.
+QString settingsText(const QStringList &head, const QString &marker, const QString &perPaper)
+{
+    QStringList lines = {"", "", "", "", ""};
+    lines << head;
+    while (lines.size() < 12)
+        lines << QString();
+    lines << ""
+          << "" << marker;
+    for (int i = 0; i < 48; ++i)
+        lines << perPaper;
+    lines << ""
+          << ""
+          << "";
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+} // namespace
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QStringList m_messages;
+
+    QString dataFile(const QString &name) const { return m_dir->path() + "/pelmo/" + name; }
+    QString pictureFile(const QString &name) const { return m_dir->path() + "/pics/" + name; }
+
+    std::unique_ptr<Form1> start()
+    {
+        StartOptions options;
+        options.programFolder = m_dir->path() + "/prog/pelmo";
+        options.argument = "";
+        auto window = std::make_unique<Form1>(options);
+        window->messageHandler = [this](QMessageBox::Icon, const QString &text, const QString &) {
+            m_messages << text;
+            return QMessageBox::Ok;
+        };
+        window->load();
+        window->show();
+        return window;
+    }
+
+    void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QStringList savedLines()
+    {
+        QFile file(dataFile(Settings));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n");
+        lines.removeLast(); // after the last CR LF
+        return lines;
+    }
+
+    void openPicture(Form1 &window, const QString &path)
+    {
+        window.openFileDialog = [path] { return path; };
+        window.OpenPictureFile();
+        QCOMPARE(window.Label1->text(), path);
+    }
+
+  private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        qputenv("XDG_DATA_HOME", m_dir->path().toUtf8());
+        QVERIFY(QDir().mkpath(m_dir->path() + "/pics"));
+        m_messages.clear();
+    }
+
+    void firstStartWritesLayout()
+    {
+        auto window = start();
+        QCOMPARE(window->ComboP->currentIndex(), 0);
+        QCOMPARE(window->ComboIbai->currentText(), QStringLiteral("1.0"));
+        QCOMPARE(window->Label1->text(), QString());
+        QVERIFY(window->currentPicture().isNull());
+        const QString left = window->TextImg1Ichi[0]->text();
+        const QString top = window->TextImg1Ichi[1]->text();
+        window->queryUnload();
+
+        const QStringList lines = savedLines();
+        QCOMPARE(lines.size(), 66);
+        for (int blank : {1, 2, 3, 4, 5, 13, 14, 64, 65, 66})
+            QCOMPARE(lines[blank - 1], QString());
+        QCOMPARE(lines.mid(5, 7), (QStringList{"0", left, top, "8", "", "0", "0"}));
+        QCOMPARE(lines[14], QStringLiteral("Ver10"));
+        QCOMPARE(lines.mid(15, 48), QStringList(48, QStringLiteral("0")));
+        // No picture, nothing to save; and nothing half-written is left behind.
+        QCOMPARE(QDir(m_dir->path() + "/pelmo").entryList(QDir::Files | QDir::System),
+                 QStringList{Settings});
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    void roundTrip()
+    {
+        const QString path = pictureFile("a,b 写真.png");
+        QVERIFY(pattern(200, 100, Qt::yellow).save(path));
+        {
+            auto window = start();
+            openPicture(*window, path);
+            window->selectPaper(3);
+            window->TextImg1Ichi[0]->setText("12.5");
+            window->TextImg1Ichi[1]->setText("40");
+            window->selectMagnification(13);
+            window->PictureAdjust->TextPt[3]->setText("1.0");
+            window->PictureAdjust->TextPy[3]->setText("-2");
+            window->queryUnload();
+        }
+        const QStringList lines = savedLines();
+        QCOMPARE(lines.mid(5, 5),
+                 (QStringList{"3", "12.5", "40", "13", QString(path).replace(",", "#$%&")}));
+        QCOMPARE(lines.mid(15 + 9, 2), (QStringList{"1", "-2"}));
+
+        // The picture comes back from the saved copy, not from the file it came from.
+        QVERIFY(pattern(10, 10, Qt::blue).save(path));
+        auto window = start();
+        QCOMPARE(window->ComboP->currentIndex(), 3);
+        QCOMPARE(window->ComboIbai->currentText(), QStringLiteral("1.5"));
+        QCOMPARE(window->TextImg1Ichi[0]->text(), QStringLiteral("12.5"));
+        QCOMPARE(window->TextImg1Ichi[1]->text(), QStringLiteral("40"));
+        QCOMPARE(window->Label1->text(), path);
+        QCOMPARE(window->currentPicture().size(), QSize(200, 100));
+        QCOMPARE(window->currentPicture().pixelColor(5, 5), QColor(Qt::yellow));
+        QCOMPARE(window->LabelPicsize[0]->text(), QStringLiteral("52.9"));
+        QCOMPARE(window->LabelPicsize[2]->text(), QStringLiteral("79.4"));
+        const PlacedPicture *image = window->Picture2->image1();
+        QCOMPARE(image->leftMm(), float(12.5 * window->paperScale()));
+        QCOMPARE(image->topMm(), float(40 * window->paperScale()));
+        QCOMPARE(window->PictureAdjust->TextPt[3]->text(), QStringLiteral("1"));
+        QCOMPARE(window->PictureAdjust->TextPy[3]->text(), QStringLiteral("-2"));
+        QCOMPARE(window->PictureAdjust->TextPt[4]->text(), QStringLiteral("0"));
+    }
+
+    void captions_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("restored");
+        QTest::newRow("comma") << "C:\\a,b\\pic.jpg"
+                               << "C:\\a#$%&b\\pic.jpg"
+                               << "C:\\a,b\\pic.jpg";
+        QTest::newRow("escape") << "x#$%&y"
+                                << "x#$%&y"
+                                << "x,y";
+        QTest::newRow("line break") << "/tmp/a\nb.png"
+                                    << "/tmp/a b.png"
+                                    << "/tmp/a b.png";
+    }
+
+    void captions()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, line);
+        QFETCH(QString, restored);
+        {
+            auto window = start();
+            window->Label1->setText(caption);
+            window->PictureAdjust->TextPs[15]->setText("7");
+            window->queryUnload();
+        }
+        const QStringList lines = savedLines();
+        QCOMPARE(lines.size(), 66);
+        QCOMPARE(lines[9], line);
+        QCOMPARE(lines[14], QStringLiteral("Ver10"));
+        QCOMPARE(lines[62], QStringLiteral("7"));
+        auto window = start();
+        QCOMPARE(window->Label1->text(), restored);
+        QCOMPARE(window->PictureAdjust->TextPs[15]->text(), QStringLiteral("7"));
+    }
+
+    void corrections_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        // The working box is saved as shown and follows its row only when the restored
+        // row changes.
+        QTest::addColumn<QString>("working");
+        QTest::newRow("1.0") << "1.0"
+                             << "1"
+                             << "1";
+        QTest::newRow("empty") << ""
+                               << "0"
+                               << "";
+        QTest::newRow(".5") << ".5"
+                            << "0.5"
+                            << "0.5";
+        QTest::newRow("abc") << "abc"
+                             << "0"
+                             << "abc";
+        QTest::newRow("comma") << "1,5"
+                               << "1.5"
+                               << "1.5";
+        QTest::newRow("negative") << "-.5"
+                                  << "-0.5"
+                                  << "-0.5";
+    }
+
+    void corrections()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        QFETCH(QString, working);
+        {
+            auto window = start();
+            window->selectPaper(5);
+            window->PictureAdjust->TextPt[5]->setText(typed);
+            window->PictureAdjust->TextPy[0]->setText(typed);
+            window->queryUnload();
+        }
+        const QStringList lines = savedLines();
+        QCOMPARE(lines[15 + 3 * 5], saved);
+        QCOMPARE(lines[16], saved);
+        auto window = start();
+        QCOMPARE(window->PictureAdjust->TextPt[5]->text(), saved);
+        QCOMPARE(window->PictureAdjust->TextPy[0]->text(), saved);
+        QCOMPARE(window->ComboP->currentIndex(), 5);
+        QCOMPARE(window->PictureOption->TextIchi[0]->text(), working);
+    }
+
+    // Files this program did not write: older layouts, damage, another encoding.
+    void foreignFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("paper");
+        QTest::addColumn<int>("magnification");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("correction"); // of TextPt(0)
+        const QStringList head = {"2", "30", "20", "12", "cap", "0", "0"};
+        QTest::newRow("current") << settingsText(head, "Ver10", "4").toUtf8() << 2 << 12 << "cap"
+                                 << "4";
+        QTest::newRow("without Ver10")
+            << settingsText(head, "Ver9", "4").toUtf8() << 2 << 12 << "cap"
+            << "0";
+        QTest::newRow("paper beyond the list")
+            << settingsText({"16", "30", "20", "19", "cap"}, "Ver10", "4").toUtf8() << 0 << 8
+            << "cap"
+            << "4";
+        QTest::newRow("negative indexes")
+            << settingsText({"-1", "30", "20", "-1", "cap"}, "Ver10", "4").toUtf8() << 0 << 8
+            << "cap"
+            << "4";
+        QTest::newRow("beyond 16 bits")
+            << settingsText({"99999", "30", "20", "70000", "cap"}, "Ver10", "4").toUtf8() << 0 << 8
+            << "cap"
+            << "4";
+        QTest::newRow("words for numbers")
+            << settingsText({"two", "30", "20", "x", "cap"}, "Ver10", "four").toUtf8() << 0 << 8
+            << "cap"
+            << "0";
+        QTest::newRow("halves to even")
+            << settingsText({"2.5", "30", "20", "3.5", "cap"}, "Ver10", "4").toUtf8() << 2 << 4
+            << "cap"
+            << "4";
+        QTest::newRow("short file") << QByteArray("\r\n\r\n\r\n\r\n\r\n4\r\n30\r\n") << 4 << 8 << ""
+                                    << "0";
+        QTest::newRow("empty file") << QByteArray() << 0 << 8 << ""
+                                    << "0";
+        QStringEncoder shiftJis("Shift_JIS");
+        QTest::newRow("shift_jis")
+            << QByteArray(shiftJis(
+                   settingsText({"1", "30", "20", "8", "Tessilから取り込み"}, "Ver10", "4")))
+            << 1 << 8 << "Tessilから取り込み"
+            << "4";
+    }
+
+    void foreignFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, paper);
+        QFETCH(int, magnification);
+        QFETCH(QString, caption);
+        QFETCH(QString, correction);
+        QVERIFY(QDir().mkpath(m_dir->path() + "/pelmo"));
+        writeFile(dataFile(Settings), bytes);
+        auto window = start();
+        QCOMPARE(window->ComboP->currentIndex(), paper);
+        QCOMPARE(window->ComboIbai->currentIndex(), magnification);
+        QCOMPARE(window->Label1->text(), caption);
+        QCOMPARE(window->PictureAdjust->TextPt[0]->text(), correction);
+        QCOMPARE(window->PictureAdjust->TextPs[15]->text(), correction);
+        // No line's value lands in another field.
+        if (bytes.size() > 0)
+            QCOMPARE(window->TextImg1Ichi[0]->text(), QStringLiteral("30"));
+        if (bytes.count('\n') > 8)
+            QCOMPARE(window->TextImg1Ichi[1]->text(), QStringLiteral("20"));
+        else
+            QVERIFY(window->TextImg1Ichi[1]->text() != QStringLiteral("30"));
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    void restoreRules_data()
+    {
+        QTest::addColumn<QString>("caption"); // "@file" names an existing picture file
+        QTest::addColumn<bool>("marker");
+        QTest::addColumn<QString>("shownCaption");
+        QTest::addColumn<bool>("restored");
+        const QString last = QStringLiteral("前回終了時画像");
+        QTest::newRow("description, marker") << "Tessilから取り込み" << true << last << true;
+        QTest::newRow("description")
+            << "Tessilから取り込み" << false << "Tessilから取り込み" << false;
+        QTest::newRow("deleted file, marker") << "/nowhere/gone.png" << true << last << true;
+        QTest::newRow("deleted file")
+            << "/nowhere/gone.png" << false << "/nowhere/gone.png" << false;
+        QTest::newRow("existing file, marker") << "@file" << true << "@file" << true;
+        QTest::newRow("existing file") << "@file" << false << "@file" << true;
+        QTest::newRow("empty, marker") << "" << true << last << true;
+        QTest::newRow("empty") << "" << false << "" << false;
+    }
+
+    void restoreRules()
+    {
+        QFETCH(QString, caption);
+        QFETCH(bool, marker);
+        QFETCH(QString, shownCaption);
+        QFETCH(bool, restored);
+        const QString file = pictureFile("own.png");
+        QVERIFY(pattern(10, 10, Qt::blue).save(file));
+        caption.replace("@file", file);
+        shownCaption.replace("@file", file);
+
+        QVERIFY(QDir().mkpath(m_dir->path() + "/pelmo"));
+        writeFile(dataFile(Settings),
+                  settingsText({"0", "0", "0", "8", caption}, "Ver10", "0").toUtf8());
+        QVERIFY(pattern(40, 30, Qt::green).save(dataFile(LastPicture), "BMP"));
+        if (marker)
+            writeFile(dataFile(Marker), QByteArray());
+
+        auto window = start();
+        QCOMPARE(window->Label1->text(), shownCaption);
+        if (restored) {
+            QCOMPARE(window->currentPicture().size(), QSize(40, 30));
+            QCOMPARE(window->LabelPicsize[0]->text(), QStringLiteral("10.6"));
+        } else {
+            QVERIFY(window->currentPicture().isNull());
+            QCOMPARE(window->LabelPicsize[0]->text(), QString());
+        }
+    }
+
+    void missingLastPicture_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // "" for no file at all
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("damaged") << QByteArray("BM not a bitmap");
+    }
+
+    void missingLastPicture()
+    {
+        QFETCH(QByteArray, content);
+        QVERIFY(QDir().mkpath(m_dir->path() + "/pelmo"));
+        writeFile(dataFile(Settings),
+                  settingsText({"0", "0", "0", "8", "Corvadから取り込み"}, "Ver10", "0").toUtf8());
+        writeFile(dataFile(Marker), QByteArray());
+        if (!content.isEmpty())
+            writeFile(dataFile(LastPicture), content);
+        auto window = start();
+        QCOMPARE(window->Label1->text(), QStringLiteral("前回終了時画像"));
+        QVERIFY(window->currentPicture().isNull());
+        QVERIFY(m_messages.isEmpty());
+        // A run without a picture leaves the file it could not read alone.
+        window->queryUnload();
+        QFile file(dataFile(LastPicture));
+        QCOMPARE(file.exists(), !content.isEmpty());
+    }
+
+    void noSettingsFile()
+    {
+        QVERIFY(QDir().mkpath(m_dir->path() + "/pelmo"));
+        QVERIFY(pattern(40, 30, Qt::green).save(dataFile(LastPicture), "BMP"));
+        writeFile(dataFile(Marker), QByteArray());
+        auto window = start();
+        QCOMPARE(window->Label1->text(), QString());
+        QVERIFY(window->currentPicture().isNull());
+        QCOMPARE(window->ComboIbai->currentIndex(), 8);
+    }
+
+    void turnedPictureSurvives()
+    {
+        const QString path = pictureFile("tall.png");
+        QVERIFY(pattern(30, 20, Qt::red).save(path));
+        QImage turned;
+        {
+            auto window = start();
+            openPicture(*window, path);
+            window->RotatePicture();
+            turned = window->currentPicture();
+            QCOMPARE(turned.size(), QSize(20, 30));
+            window->queryUnload();
+        }
+        auto window = start();
+        QCOMPARE(window->Label1->text(), path);
+        QCOMPARE(window->currentPicture().size(), QSize(20, 30));
+        QCOMPARE(window->currentPicture().convertToFormat(QImage::Format_RGB32),
+                 turned.convertToFormat(QImage::Format_RGB32));
+    }
+
+    void unusableDataFolder()
+    {
+        // The data location is a file: the folder cannot be made.
+        const QString blocker = m_dir->path() + "/blocker";
+        writeFile(blocker, "x");
+        qputenv("XDG_DATA_HOME", blocker.toUtf8());
+        auto window = start();
+        QVERIFY(!window->dataFolderUsable());
+        QCOMPARE(m_messages.size(), 1);
+        window->Label1->setText("x");
+        window->queryUnload();
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("x"));
+    }
+};
+
+QTEST_MAIN(TestSettings)
+#include "tst_settings.moc"
