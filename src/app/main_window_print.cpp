@@ -15,6 +15,23 @@ namespace {
 
 const QString PrintTitle = QStringLiteral("印刷");
 
+QString printerGoneText(const QString &printer)
+{
+    if (printer.isEmpty())
+        return QStringLiteral("プリンタが接続されていないか、プリンタドライバがインストールされて"
+                              "いません");
+    return QStringLiteral("プリンタ「%1」が見つかりません。\n"
+                          "プリンタの接続を確かめてから、もう一度印刷してください。")
+        .arg(printer);
+}
+
+QString refusedText(const QString &printer)
+{
+    return QStringLiteral("プリンタ「%1」が印刷を受け付けませんでした。\n"
+                          "プリンタの状態を確かめてください。")
+        .arg(printer);
+}
+
 } // namespace
 
 void Form1::printCommand()
@@ -32,11 +49,7 @@ void Form1::printCommand()
     PrintLayout();
     PrintDevice &device = formPrt->device();
     if (device.jobOpen() && !device.endDoc())
-        message(QMessageBox::Critical,
-                QStringLiteral("プリンタ「%1」が印刷を受け付けませんでした。\n"
-                               "プリンタの状態を確かめてください。")
-                    .arg(device.name()),
-                PrintTitle);
+        message(QMessageBox::Critical, refusedText(device.name()), PrintTitle);
 }
 
 void Form1::PrintLayout()
@@ -55,11 +68,7 @@ void Form1::PrintLayout()
 
     PrintDevice &device = formPrt->device();
     if (!PrintDevice::isInstalled(device.name())) {
-        message(QMessageBox::Critical,
-                QStringLiteral("プリンタ「%1」が見つかりません。\n"
-                               "プリンタの接続を確かめてから、もう一度印刷してください。")
-                    .arg(device.name()),
-                PrintTitle);
+        message(QMessageBox::Critical, printerGoneText(device.name()), PrintTitle);
         return;
     }
 
@@ -95,18 +104,10 @@ void Form1::PrintLayout()
             LabelSize[1]->setText(*job.paperHeightLabel);
         break;
     case PrintDevice::JobResult::PrinterGone:
-        message(QMessageBox::Critical,
-                QStringLiteral("プリンタ「%1」が見つかりません。\n"
-                               "プリンタの接続を確かめてから、もう一度印刷してください。")
-                    .arg(device.name()),
-                PrintTitle);
+        message(QMessageBox::Critical, printerGoneText(device.name()), PrintTitle);
         break;
     case PrintDevice::JobResult::Refused:
-        message(QMessageBox::Critical,
-                QStringLiteral("プリンタ「%1」が印刷を受け付けませんでした。\n"
-                               "プリンタの状態を確かめてください。")
-                    .arg(device.name()),
-                PrintTitle);
+        message(QMessageBox::Critical, refusedText(device.name()), PrintTitle);
         break;
     }
 }

@@ -1,0 +1,79 @@
+// The print dialog and the print command when the system has no printer at all.
+#include "app/main_window.h"
+#include "app/picture_button.h"
+#include "paper/paper_view.h"
+#include "print/form_prt.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+class NoPrinterTest : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void dialogSaysSoAndPrintingSendsNothing();
+};
+
+void NoPrinterTest::dialogSaysSoAndPrintingSendsNothing()
+{
+    QTemporaryDir dir;
+    qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
+    StartOptions options;
+    options.programFolder = dir.path() + "/prog/pelmo";
+    Form1 w(options);
+    struct Shown
+    {
+        QMessageBox::Icon icon;
+        QString text;
+        QString title;
+    };
+    QList<Shown> messages;
+    w.messageHandler = [&](QMessageBox::Icon icon, const QString &text, const QString &title) {
+        messages.append({icon, text, title});
+        return QMessageBox::Ok;
+    };
+    w.load();
+    w.show();
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    w.Picture2->image1()->setPicture(&picture);
+    w.LabelPicsize[0]->setText("10.6");
+    w.LabelPicsize[1]->setText("7.9");
+
+    bool shown = false;
+    QTimer::singleShot(0, &w, [&] {
+        shown = w.formPrt->isVisible();
+        QCOMPARE(w.formPrt->ComboPrt->count(), 0);
+        w.formPrt->CommandPrt[0]->click();
+    });
+    w.CommandOption[4]->click();
+    QVERIFY(shown);
+
+    const QString noPrinter =
+        "プリンタが接続されていないか、プリンタドライバがインストールされていません";
+    QCOMPARE(messages.size(), 2);
+    // When the dialog is made, then again when printing is asked for.
+    for (const Shown &message : messages) {
+        QCOMPARE(message.icon, QMessageBox::Critical);
+        QCOMPARE(message.text, noPrinter);
+        QCOMPARE(message.title, QString("印刷"));
+    }
+    QVERIFY(!w.formPrt->device().jobOpen());
+}
+
+int main(int argc, char **argv)
+{
+    // No scheduler answers on this socket, so this process sees no printer at all.
+    qputenv("CUPS_SERVER", "/nonexistent/pelmo-no-scheduler.sock");
+    QApplication app(argc, argv);
+    NoPrinterTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_print_no_printer.moc"
