@@ -68,6 +68,14 @@ void dragOver(QWidget *target, QPointF at, const QMimeData &data)
     QApplication::sendEvent(target, &move);
 }
 
+// The pointer leaving the element: the toolkit forgets its drop target, which would
+// otherwise outlive the window of the test.
+void leave(QWidget *target)
+{
+    QDragLeaveEvent event;
+    QApplication::sendEvent(target, &event);
+}
+
 void dropAt(QWidget *target, QPointF at, const QMimeData &data)
 {
     dragOver(target, at, data);
@@ -214,9 +222,11 @@ void PlacementTest::dragEndedElsewhere()
     QCOMPARE(boxes(w), QStringList({"10.58333", "21.16667"}));
 
     // Released over the preview area, which takes no placed picture.
+    leave(w.Picture2->canvas());
     QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w.Picture1, &enter);
     QVERIFY(!enter.isAccepted());
+    leave(w.Picture1);
     w.dragEndedElsewhere();
 
     QVERIFY(!w.dragging());
