@@ -46,7 +46,8 @@ class PrintEndToEndTest : public QObject
 
   private:
     std::unique_ptr<Form1> makeWindow();
-    // Lays a black test picture of the given true size at a paper position.
+    // Opens the black test picture (true size 40.0 x 27.0 mm) and lays it on a paper at
+    // a paper position.
     void placePicture(Form1 &w, int paper, const QString &left, const QString &top);
     // Presses "印刷", chooses in the dialog, and presses "印刷開始".
     void print(Form1 &w, const QString &printer, const QString &paperRow, const QString &copies);
@@ -54,7 +55,6 @@ class PrintEndToEndTest : public QObject
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QList<Message> m_messages;
-    QImage m_picture;
 };
 
 void PrintEndToEndTest::initTestCase()
@@ -67,8 +67,6 @@ void PrintEndToEndTest::initTestCase()
             QFAIL("The CUPS PDF test printer is missing: source scripts/start-cups.sh");
         QSKIP("No CUPS PDF test printer (source scripts/start-cups.sh to print)");
     }
-    m_picture = QImage(400, 300, QImage::Format_RGB32);
-    m_picture.fill(Qt::black);
 }
 
 void PrintEndToEndTest::init()
@@ -103,9 +101,14 @@ std::unique_ptr<Form1> PrintEndToEndTest::makeWindow()
 
 void PrintEndToEndTest::placePicture(Form1 &w, int paper, const QString &left, const QString &top)
 {
-    w.LabelPicsize[0]->setText("40.0");
-    w.LabelPicsize[1]->setText("30.0");
-    w.Picture2->image1()->setPicture(&m_picture);
+    // 151 x 102 pixels at 264.584 mm per 1000 pixels: 40.0 x 27.0 mm as displayed.
+    QImage picture(151, 102, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    const QString path = m_dir->filePath("black.png");
+    QVERIFY(picture.save(path, "PNG"));
+    QVERIFY(w.LoadIntoPreview(path, false));
+    QCOMPARE(w.LabelPicsize[0]->text(), QString("40.0"));
+    QCOMPARE(w.LabelPicsize[1]->text(), QString("27.0"));
     w.selectPaper(paper);
     w.TextImg1Ichi[0]->setText(left);
     w.TextImg1Ichi[1]->setText(top);
@@ -151,29 +154,29 @@ void PrintEndToEndTest::printsOnThePage_data()
     QTest::addColumn<bool>("landscape");
 
     const double printableA4 = 210 - 2 * Margin;
-    // Pictures at paper position 10, 20 and true size 40 x 30 mm.
+    // Pictures at paper position 10, 20 and true size 40.0 x 27.0 mm.
     QTest::newRow("Auto-1 長型３号, 1.5, 2 copies")
         << 5 << "000 Auto-1" << 13 << "0"
-        << "0" << 2 << QSizeF(130, 270) << QRectF(Margin + 7.5, Margin + 40, 60, 45) << false;
+        << "0" << 2 << QSizeF(130, 270) << QRectF(Margin + 7.5, Margin + 40, 60, 40.5) << false;
     QTest::newRow("Auto-2 長型４号 centred on A4")
         << 3 << "000 Auto-2" << 8 << "0"
         << "0" << 1 << QSizeF(210, 297)
-        << QRectF(Margin + 10 - 2.5 + (printableA4 - 90) / 2, Margin + 20 + 15, 40, 30) << false;
+        << QRectF(Margin + 10 - 2.5 + (printableA4 - 90) / 2, Margin + 20 + 15, 40, 27) << false;
     QTest::newRow("NoSetting 角型３号 on the printer's A4")
         << 12 << "000 NoSetting" << 8 << "0"
-        << "0" << 1 << QSizeF(210, 297) << QRectF(Margin + 10 - 5.5, Margin + 20 + 28, 40, 30)
+        << "0" << 1 << QSizeF(210, 297) << QRectF(Margin + 10 - 5.5, Margin + 20 + 28, 40, 27)
         << false;
     QTest::newRow("printer paper Chou3 for 長型３号")
         << 5 << "073 " << 8 << "1"
         << "2" << 3 << QSizeF(120, 235)
-        << QRectF(Margin + 10 + 2 - 2.5, Margin + 20 + 1 - 2, 40, 30) << false;
+        << QRectF(Margin + 10 + 2 - 2.5, Margin + 20 + 1 - 2, 40, 27) << false;
     QTest::newRow("Auto-1 landscape 長型３号横")
         << 6 << "000 Auto-1" << 8 << "0"
-        << "0" << 1 << QSizeF(270, 130) << QRectF(Margin + 10 + 25 - 7.5, Margin + 20 + 5, 40, 30)
+        << "0" << 1 << QSizeF(270, 130) << QRectF(Margin + 10 + 25 - 7.5, Margin + 20 + 5, 40, 27)
         << true;
     QTest::newRow("はがき on the later postcard paper")
         << 2 << "000 Auto-1" << 8 << "2"
-        << "1" << 1 << QSizeF(100, 148) << QRectF(Margin + 10 - 3 - 1, Margin + 20 + 2 - 3, 40, 30)
+        << "1" << 1 << QSizeF(100, 148) << QRectF(Margin + 10 - 3 - 1, Margin + 20 + 2 - 3, 40, 27)
         << false;
 }
 

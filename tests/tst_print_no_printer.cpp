@@ -1,7 +1,6 @@
 // The print dialog and the print command when the system has no printer at all.
 #include "app/main_window.h"
 #include "app/picture_button.h"
-#include "paper/paper_view.h"
 #include "print/form_prt.h"
 
 #include <QApplication>
@@ -42,9 +41,8 @@ void NoPrinterTest::dialogSaysSoAndPrintingSendsNothing()
     w.show();
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::black);
-    w.Picture2->image1()->setPicture(&picture);
-    w.LabelPicsize[0]->setText("10.6");
-    w.LabelPicsize[1]->setText("7.9");
+    QVERIFY(picture.save(dir.filePath("black.png"), "PNG"));
+    QVERIFY(w.LoadIntoPreview(dir.filePath("black.png"), false));
 
     bool shown = false;
     QTimer::singleShot(0, &w, [&] {
