@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListView>
+#include <QScreen>
 
 using PanelStyle::twipsRect;
 
@@ -60,6 +61,8 @@ Form1::Form1(const StartOptions &options, QWidget *parent) : QWidget(parent), m_
 
     buildControls();
     connectControls();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 Form1::~Form1() = default;
