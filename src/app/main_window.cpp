@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QGuiApplication>
 #include <QListView>
 #include <QScreen>
 
