@@ -7,9 +7,11 @@
 #include "print/print_choice_file.h"
 #include "printer/pdf_probe.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -50,6 +52,7 @@ class PrintDialogTest : public QObject
     void closing_data();
     void closing();
     void shownAgainKeepsItsState();
+    void propertiesKeepTheCurrentPrinter();
 
   private:
     std::unique_ptr<FormPrt> makeDialog();
@@ -125,7 +128,13 @@ void PrintDialogTest::firstUseWithoutFile()
     auto dialog = makeDialog();
     QVERIFY(m_messages.isEmpty());
     QCOMPARE(dialog->windowTitle(), QString("印刷"));
-    QCOMPARE(itemTexts(dialog->ComboPrt), PrintDevice::installedPrinters());
+    // The end-to-end test may add and remove queues of its own meanwhile.
+    const auto steady = [](QStringList names) {
+        names.removeAll("PelmoVanishing");
+        names.removeAll("PelmoRefusing");
+        return names;
+    };
+    QCOMPARE(steady(itemTexts(dialog->ComboPrt)), steady(PrintDevice::installedPrinters()));
     QCOMPARE(dialog->ComboPrt->currentText(), PrintDevice::systemPrinter());
     QCOMPARE(dialog->device().name(), PrintDevice::systemPrinter());
     const QStringList rows = itemTexts(dialog->ComboPSL);
@@ -389,6 +398,26 @@ void PrintDialogTest::shownAgainKeepsItsState()
     QCOMPARE(row, QString("000 Auto-2"));
     QCOMPARE(copies, QString("4"));
     QVERIFY(m_messages.isEmpty());
+}
+
+void PrintDialogTest::propertiesKeepTheCurrentPrinter()
+{
+    writeChoiceFile(otherPrinter().toUtf8() + "\r\n000 Auto-2\r\n");
+    auto dialog = makeDialog();
+    bool propertiesOpened = false;
+    QTimer::singleShot(0, dialog.get(), [&] {
+        // The printer's own window, modal over the print dialog; it lives only while open.
+        auto *properties = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        propertiesOpened = properties && properties->parentWidget() == dialog.get();
+        if (properties)
+            properties->reject();
+    });
+    dialog->Command2->click();
+    QVERIFY(propertiesOpened);
+    QCOMPARE(dialog->device().name(), otherPrinter());
+    QCOMPARE(dialog->device().printer()->printerName(), otherPrinter());
+    QCOMPARE(dialog->ComboPrt->currentText(), otherPrinter());
+    QCOMPARE(dialog->ComboPSL->currentText(), QString("000 Auto-2"));
 }
 
 QTEST_MAIN(PrintDialogTest)
