@@ -40,6 +40,7 @@ class PrintEndToEndTest : public QObject
     void cleanup();
     void printsOnThePage_data();
     void printsOnThePage();
+    void refusedPaperKeepsTheOneBefore();
     void noPictureSendsNothing();
     void unavailablePrinterLeavesTheLayout_data();
     void unavailablePrinterLeavesTheLayout();
@@ -239,6 +240,31 @@ void PrintEndToEndTest::printsOnThePage()
                      qAbs(box->height() - expectedBox.height()) < Tolerance,
                  qPrintable(where));
     }
+}
+
+void PrintEndToEndTest::refusedPaperKeepsTheOneBefore()
+{
+    PrintDevice device;
+    device.makeCurrent(PdfProbe::testPrinter());
+    PrintJob::Description job;
+    // 999 is no paper of this printer: the Chou3 envelope set before stays.
+    job.paperSteps = {{73, 0, 0}, {999, 0, 0}};
+    job.pages = {QRectF(10, 20, 30, 40)};
+    QImage picture(30, 40, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QCOMPARE(device.startJob(job, picture), PrintDevice::JobResult::Started);
+    QVERIFY(device.endDoc());
+
+    QTRY_VERIFY_WITH_TIMEOUT(PdfProbe::queueIdle(PdfProbe::testPrinter()), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        PdfProbe::pdfFiles().size() == 1 && PdfProbe::info(PdfProbe::pdfFiles().first()), 60000);
+    const PdfProbe::Info info = *PdfProbe::info(PdfProbe::pdfFiles().first());
+    QVERIFY(qAbs(info.pageMm.width() - 120) < Tolerance);
+    QVERIFY(qAbs(info.pageMm.height() - 235) < Tolerance);
+    const std::optional<QRectF> box = PdfProbe::darkBox(PdfProbe::pdfFiles().first(), 1);
+    QVERIFY(box);
+    QVERIFY(qAbs(box->left() - (Margin + 10)) < Tolerance);
+    QVERIFY(qAbs(box->top() - (Margin + 20)) < Tolerance);
 }
 
 void PrintEndToEndTest::noPictureSendsNothing()

@@ -93,11 +93,14 @@ void PrintDevice::showProperties(QWidget *parent)
         return;
     QPrintDialog dialog(m_printer.get(), parent);
     dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
-    dialog.exec();
+    const bool accepted = dialog.exec() == QDialog::Accepted;
     // The dialog may have pointed the printer object elsewhere; the current printer
     // is chosen in the print dialog only.
     if (m_printer->printerName() != m_name)
         m_printer->setPrinterName(m_name);
+    // An accepted QPrintDialog clears the printer's CUPS options: lay the page again.
+    if (accepted)
+        m_printer->setPageLayout(QPageLayout(m_printer->pageLayout()));
 }
 
 void PrintDevice::applyPaper(const PrintJob::PaperStep &step)
