@@ -95,6 +95,10 @@ void FormPrt::buildControls()
                    this);
     LabelF1->setAttribute(Qt::WA_TranslucentBackground);
     LabelF1->setWordWrap(true);
+    // Small enough that the whole hint fits its two lines beside the properties button.
+    QFont hintFont = LabelF1->font();
+    hintFont.setPixelSize(10);
+    LabelF1->setFont(hintFont);
     LabelF1->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
     LabelF1->setGeometry(twipsRect(360, 840, 3450, 420));
 
