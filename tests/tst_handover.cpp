@@ -117,7 +117,10 @@ class TestHandover : public QObject
         QProcess sender;
         connect(&sender, &QProcess::finished, this, [&] {
             if (captionAtExit)
-                *captionAtExit = m_window->Label1->text();
+                *captionAtExit =
+                    m_window->Label1->text() + u'/' +
+                    (m_window->currentPicture().isNull() ? QStringLiteral("none")
+                                                         : m_window->LabelPicsize[0]->text());
         });
         sender.start(SenderProgram, {text});
         if (!sender.waitForStarted(5000))
@@ -197,14 +200,15 @@ class TestHandover : public QObject
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("caption");
+        // The caption and the measured picture as the sender ends.
         QTest::newRow("Tessil") << "123_1"
-                                << "Tessilから取り込み";
+                                << "Tessilから取り込み/16.9";
         QTest::newRow("Corvad") << "122_1"
-                                << "Corvadから取り込み";
+                                << "Corvadから取り込み/16.9";
         QTest::newRow("Hollin") << "121_1"
-                                << "Hollinから取り込み";
+                                << "Hollinから取り込み/16.9";
         QTest::newRow("ignored") << "124_1"
-                                 << "";
+                                 << "/none";
     }
 
     void sender()

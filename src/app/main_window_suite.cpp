@@ -20,7 +20,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocalServer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSaveFile>
@@ -116,7 +115,9 @@ void Form1::LoadSettings()
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return;
     const int papers = int(qMin<qsizetype>(ComboP->count(), AdjustPanel::Rows));
-    const SettingsFile::Values values = SettingsFile::read(file.readAll(), papers);
+    // A sound file is a few hundred bytes; whatever lies beyond this is damage.
+    constexpr qint64 MaxSettingsBytes = 1 << 20;
+    const SettingsFile::Values values = SettingsFile::read(file.read(MaxSettingsBytes), papers);
     file.close();
 
     // Each assignment raises its control's event, as a choice by the user would.
