@@ -1,0 +1,204 @@
+// The program killed (SIGKILL) at random moments while it writes its settings and its
+// last picture, then started again: it always starts, and it finds either the old
+// settings or the new ones, never a mixture or a damaged file.
+//
+// The writer is this test program itself, started again with PELMO_CRASH_WRITER=1: a
+// real main window that saves two different states in turn, as fast as it can, until
+// it is killed.
+#include "app/limited_line_edit.h"
+#include "app/main_window.h"
+#include "app/settings_file.h"
+#include "paper/adjust_panel.h"
+#include "picture/picture_service.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// One saved state: every kind of line of the settings file, and a picture of its own.
+struct State
+{
+    int paper;
+    QString left, top;
+    int magnification;
+    QString pictureName; // also the caption: an existing file, so the restore loads
+    QString correction;  // paper 0's vertical correction
+    QSize pictureSize;
+    QColor colour;
+};
+
+const State States[2] = {
+    {3, "12.5", "40", 13, "old.png", "1.5", QSize(1200, 900), QColor(200, 30, 30)},
+    {5, "7", "9.5", 4, "new.png", "-2", QSize(900, 1200), QColor(30, 30, 200)},
+};
+
+QString dataHome()
+{
+    return qEnvironmentVariable("XDG_DATA_HOME");
+}
+
+StartOptions options()
+{
+    StartOptions start;
+    start.programFolder = dataHome() + "/prog/pelmo";
+    return start;
+}
+
+void apply(Form1 &w, const State &state)
+{
+    const QString picture = dataHome() + u'/' + state.pictureName;
+    w.Label1->setText(picture);
+    w.LoadIntoPreview(picture, false);
+    w.selectPaper(state.paper);
+    w.TextImg1Ichi[0]->setText(state.left);
+    w.TextImg1Ichi[1]->setText(state.top);
+    w.selectMagnification(state.magnification);
+    w.PictureAdjust->TextPt[0]->setText(state.correction);
+}
+
+// Saves the two states in turn until killed; reports each save on stdout.
+int writeUntilKilled()
+{
+    Form1 w(options());
+    w.messageHandler = [](QMessageBox::Icon, const QString &, const QString &) {
+        return QMessageBox::Ok;
+    };
+    w.load();
+    for (quint64 round = 0;; ++round) {
+        apply(w, States[round % 2]);
+        std::printf("saving %llu\n", static_cast<unsigned long long>(round));
+        std::fflush(stdout);
+        w.SaveSettings();
+        std::printf("saved %llu\n", static_cast<unsigned long long>(round));
+        std::fflush(stdout);
+    }
+}
+
+// Which state the settings file holds; -1 for neither.
+int stateOf(const SettingsFile::Values &values)
+{
+    for (int i = 0; i < 2; ++i) {
+        const State &s = States[i];
+        if (values.paper == QString::number(s.paper) && values.pictureLeft == s.left &&
+            values.pictureTop == s.top &&
+            values.magnification == QString::number(s.magnification) &&
+            values.caption == dataHome() + u'/' + s.pictureName && values.currentLayout &&
+            values.adjustments.value(0)[0] == s.correction)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+class CrashSafetyTest : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void killedWhileSaving();
+};
+
+void CrashSafetyTest::killedWhileSaving()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    qputenv("XDG_DATA_HOME", dir.path().toUtf8());
+    for (const State &s : States) {
+        QImage picture(s.pictureSize, QImage::Format_RGB32);
+        picture.fill(s.colour);
+        QVERIFY(picture.save(dir.filePath(s.pictureName), "PNG"));
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PELMO_CRASH_WRITER", "1");
+
+    QRandomGenerator random(20240611);
+    for (int round = 0; round < 16; ++round) {
+        const QString where = QStringLiteral("round %1").arg(round);
+        QProcess writer;
+        writer.setProcessEnvironment(environment);
+        writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        writer.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY2(writer.waitForStarted(10000), qPrintable(where));
+
+        // Killed within the first few saves, at a random moment of one of them: the
+        // first may meet no file yet, the later ones always an older one. Every other
+        // kill falls in the first milliseconds of a save, where the settings file is
+        // written; the others anywhere in it, mostly in the picture.
+        const int savesBeforeKill = int(random.bounded(3));
+        const int delayMs = int(random.bounded(round % 2 ? 40 : 3));
+        QByteArray output;
+        QSignalSpy finished(&writer, &QProcess::finished);
+        connect(&writer, &QProcess::readyReadStandardOutput, &writer, [&] {
+            output += writer.readAllStandardOutput();
+            if (output.contains("saving " + QByteArray::number(savesBeforeKill) + '\n'))
+                QTimer::singleShot(delayMs, Qt::PreciseTimer, &writer, &QProcess::kill);
+        });
+        QVERIFY2(finished.wait(60000), qPrintable(where));
+        QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+
+        // The settings file, when there is one, holds one whole state.
+        QFile ini(dir.filePath("pelmo/pelmo.ini"));
+        int expected = -1;
+        if (ini.open(QIODevice::ReadOnly)) {
+            expected = stateOf(SettingsFile::read(ini.readAll(), AdjustPanel::Rows));
+            QVERIFY2(expected >= 0, qPrintable(where + ": settings damaged"));
+            ini.close();
+        } else {
+            QVERIFY2(!output.contains("saved"), qPrintable(where + ": settings lost"));
+        }
+
+        // It starts again, and shows what the settings say.
+        Form1 w(options());
+        QStringList messages;
+        w.messageHandler = [&](QMessageBox::Icon, const QString &text, const QString &) {
+            messages << text;
+            return QMessageBox::Ok;
+        };
+        w.load();
+        w.show();
+        QVERIFY2(messages.isEmpty(), qPrintable(where + ": " + messages.join(' ')));
+        if (expected < 0)
+            continue;
+        const State &s = States[expected];
+        QCOMPARE(w.ComboP->currentIndex(), s.paper);
+        QCOMPARE(w.ComboIbai->currentIndex(), s.magnification);
+        QCOMPARE(w.TextImg1Ichi[0]->text(), s.left);
+        QCOMPARE(w.PictureAdjust->TextPt[0]->text(), s.correction);
+        // The last picture is a separate file: it may be the old or the new one, but it
+        // is always a whole picture. A run killed before its first picture was saved
+        // leaves none.
+        const QSize shown = w.currentPicture().size();
+        if (!QFile::exists(dir.filePath("pelmo/pelmo.sys"))) {
+            QVERIFY(shown.isEmpty());
+            continue;
+        }
+        QVERIFY2(shown == States[0].pictureSize || shown == States[1].pictureSize,
+                 qPrintable(where + ": last picture damaged"));
+        const QColor corner = w.currentPicture().pixelColor(shown.width() - 1, shown.height() - 1);
+        QVERIFY(corner == States[0].colour || corner == States[1].colour);
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (qEnvironmentVariable("PELMO_CRASH_WRITER") == QLatin1String("1"))
+        return writeUntilKilled();
+    CrashSafetyTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_crash_safety.moc"
