@@ -66,6 +66,8 @@ void PrintDevice::makeCurrent(const QString &name)
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         m_printer->setPrinterName(name);
         m_printer->setDocName(QStringLiteral("Pelmora"));
+        // Pictures print in colour unless the user picks grey in the printer's properties.
+        m_printer->setColorMode(QPrinter::Color);
     }
     refreshPapers();
 }
