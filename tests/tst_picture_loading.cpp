@@ -54,6 +54,17 @@ Seen seen(const Form1 &w)
             w.LabelPicsize[1]->text(), w.Labelqqq->text(), w.Picture1->imageSource()->isVisible()};
 }
 
+// A picture that compresses like a photograph, so that a part of its file holds only
+// part of it.
+QImage noise(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, x * y % 256));
+    return image;
+}
+
 char *toString(const Seen &s)
 {
     return QTest::toString(QStringLiteral("%1x%2 '%3' %4 x %5 '%6' %7")
@@ -122,6 +133,7 @@ void PictureLoadingTest::dialogFileUnreadable_data()
     QTest::newRow("text named bmp") << "text";
     QTest::newRow("folder") << "folder";
     QTest::newRow("60000 x 60000 declared") << "huge";
+    QTest::newRow("truncated jpeg") << "cut";
 }
 
 void PictureLoadingTest::dialogFileUnreadable()
@@ -141,6 +153,8 @@ void PictureLoadingTest::dialogFileUnreadable()
         QVERIFY(writeBytes(bad, "BM but nothing more"));
     else if (kind == "folder")
         QVERIFY(QDir().mkpath(bad));
+    else if (kind == "cut")
+        QVERIFY(writeBytes(bad, encode(noise(300, 200), "JPEG").left(3000)));
     else
         QVERIFY(writeBytes(bad, pngHeaderOnly(60000, 60000)));
     pw.dialogAnswer = bad;
