@@ -18,10 +18,14 @@ export PELMO_BENCH_WORK=$work
 export PELMO_BENCH_RUNS=${PELMO_BENCH_RUNS:-7}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 export LC_ALL=C.UTF-8
+# The printing rows print on the CUPS PDF test queue.
+if [ -f scripts/start-cups.sh ]; then
+    source scripts/start-cups.sh >/dev/null
+fi
 
 failed=0
 for bench in "$build"/bench/bench_*; do
-    [ -x "$bench" ] || continue
+    [ -f "$bench" ] && [ -x "$bench" ] || continue
     if ! "$bench" >"$work/out" 2>"$work/err"; then
         echo "$(basename "$bench") failed:" >&2
         cat "$work/err" >&2
@@ -34,15 +38,15 @@ echo "Pelmora benchmarks, $(nproc) cores, QT_QPA_PLATFORM=$QT_QPA_PLATFORM," \
     "median of $PELMO_BENCH_RUNS runs"
 awk -F'\t' '
     BEGIN {
-        line = "+------------------------------------------+------------+------------+-------+-------+--------+"
+        line = "+--------------------------------------------------------------+------------+------------+-------+-------+--------+"
         print line
-        printf "| %-40s | %10s | %10s | %5s | %5s | %-6s |\n", "case", "ours", "reference", "ratio", "limit", "result"
+        printf "| %-60s | %10s | %10s | %5s | %5s | %-6s |\n", "case", "ours", "reference", "ratio", "limit", "result"
         print line
     }
     {
         ratio = ($4 > 0) ? $3 / $4 : 0
         verdict = (ratio <= $6) ? "ok" : "MISSED"
-        printf "| %-40s | %7.1f %-2s | %7.1f %-2s | %5.2f | %5.2f | %-6s |\n", $2, $3, $5, $4, $5, ratio, $6, verdict
+        printf "| %-60s | %7.1f %-2s | %7.1f %-2s | %5.2f | %5.2f | %-6s |\n", $2, $3, $5, $4, $5, ratio, $6, verdict
     }
     END { print line }
 ' "$work/rows" 2>/dev/null || echo "(no rows)"

@@ -105,9 +105,12 @@ bool savePicture(const QImage &picture, const QString &path)
 {
     if (picture.isNull())
         return false;
-    QImage flat(picture.size(), QImage::Format_RGB32);
-    flat.fill(Qt::white);
-    {
+    // Only a picture with transparent parts needs a canvas; an opaque one is written as
+    // it is, which spares a copy as large as the picture (96 MB at 6000 x 4000).
+    QImage flat = picture;
+    if (picture.hasAlphaChannel()) {
+        flat = QImage(picture.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
         QPainter painter(&flat);
         painter.drawImage(0, 0, picture);
     }

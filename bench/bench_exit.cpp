@@ -1,0 +1,56 @@
+// Exit with the 6000 x 4000 picture: the shutdown writes the settings and the last
+// picture, against saving the same picture as a bitmap with QImage::save alone.
+#include "bench_common.h"
+
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <memory>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    const QString jpeg = Bench::bigJpeg();
+    const QString bitmap = home.filePath(QStringLiteral("reference.bmp"));
+
+    // A window of its own for every exit: the shutdown runs once per window.
+    auto windowWithPicture = [&] {
+        StartOptions options;
+        options.programFolder = home.path() + QStringLiteral("/prog/pelmo");
+        auto window = std::make_unique<Form1>(options);
+        window->messageHandler = [](QMessageBox::Icon, const QString &text, const QString &) {
+            std::fprintf(stderr, "bench_exit: %s\n", qPrintable(text));
+            std::exit(1);
+            return QMessageBox::Ok;
+        };
+        window->load();
+        window->show();
+        if (!window->LoadIntoPreview(jpeg, false)) {
+            std::fprintf(stderr, "bench_exit: the JPEG did not load\n");
+            std::exit(1);
+        }
+        return window;
+    };
+
+    std::vector<double> ours, reference;
+    for (int i = 0; i <= Bench::runs(); ++i) {
+        std::unique_ptr<Form1> window = windowWithPicture();
+        const QImage picture = window->currentPicture();
+        const double exitMs = Bench::timeMs([&] { window->queryUnload(); });
+        window.reset();
+        const double saveMs = Bench::timeMs([&] {
+            if (!picture.save(bitmap, "BMP"))
+                std::exit(1);
+        });
+        if (i == 0)
+            continue; // warm-up: the file cache and the first allocation of each size
+        ours.push_back(exitMs);
+        reference.push_back(saveMs);
+    }
+    Bench::printRow("exit with 6000x4000 (vs QImage::save BMP)", Bench::median(ours),
+                    Bench::median(reference), "ms", 1.5);
+    return 0;
+}
