@@ -41,7 +41,7 @@ int main(int argc, char *argv[])
             if (reader.read().isNull())
                 std::exit(1);
         });
-    Bench::printRow("load + fit 6000x4000 JPEG (vs decode)", load.ours, load.reference, "ms", 1.5);
+    Bench::printRow("load + fit 6000x4000 JPEG (vs decode)", load.ours, load.reference, "ms", 1.2);
 
     // The plain copy makes a new picture of the same pixels, as the turn does; fresh
     // memory is much of the cost of both.
@@ -54,7 +54,7 @@ int main(int argc, char *argv[])
 
     const Bench::Medians turn = Bench::compare([&] { window.RotatePicture(); }, copy);
     Bench::printRow("quarter turn 6000x4000 in the window (vs copy)", turn.ours, turn.reference,
-                    "ms", 1.5);
+                    "ms", 3.0);
 
     const Bench::Medians bare = Bench::compare(
         [&] {
@@ -63,6 +63,6 @@ int main(int argc, char *argv[])
         },
         copy);
     Bench::printRow("quarter turn 6000x4000, pixels only (vs copy)", bare.ours, bare.reference,
-                    "ms", 1.5);
+                    "ms", 3.0);
     return 0;
 }

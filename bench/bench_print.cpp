@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
 #include <QThread>
@@ -124,9 +125,22 @@ int main(int argc, char **argv)
     cancelJobs();
     Bench::printRow("print 6000x4000, 3 copies, to CUPS", spool.ours, spool.reference, "ms", 1.5);
 
+    // The same job against writing the picture once into a PDF file with QPdfWriter.
+    const QString pdf = Bench::workFolder() + QStringLiteral("/once.pdf");
+    const Bench::Medians once = Bench::compare(
+        cancelJobs, [&] { printOurs(device, picture, QStringLiteral("3")); },
+        [&] {
+            QPdfWriter writer(pdf);
+            QPainter painter(&writer);
+            painter.drawImage(QRectF(0, 0, writer.width(), writer.height()), picture);
+        });
+    cancelJobs();
+    Bench::printRow("print 6000x4000, 3 copies (vs QPdfWriter once)", once.ours, once.reference,
+                    "ms", 2.0);
+
     const qint64 one = outputSize(device, picture, QStringLiteral("1"));
     const qint64 three = outputSize(device, picture, QStringLiteral("3"));
     if (one > 0 && three > 0)
-        Bench::printRow("queue's PDF: 3 copies vs 1 copy", three / 1024.0, one / 1024.0, "KB", 1.5);
+        Bench::printRow("queue's PDF: 3 copies vs 1 copy", three / 1024.0, one / 1024.0, "KB", 1.2);
     return 0;
 }
