@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/app_texts.h"
+#include "app/asset_pictures.h"
 #include "app/fonts.h"
 #include "app/hover_mask.h"
 #include "app/limited_line_edit.h"
@@ -15,8 +16,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLabel>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QListView>
 #include <QScreen>
 
@@ -44,8 +45,8 @@ Form1::Form1(const StartOptions &options, QWidget *parent) : QWidget(parent), m_
     initResources();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(AppTexts::WindowCaption);
-    QIcon icon(QStringLiteral(":/app/pelmora-256.png"));
-    icon.addFile(QStringLiteral(":/app/pelmora-32.png"));
+    QIcon icon(AssetPictures::load(QStringLiteral(":/app/pelmora-256.png")));
+    icon.addPixmap(AssetPictures::load(QStringLiteral(":/app/pelmora-32.png")));
     setWindowIcon(icon);
     // Fixed single border with a minimize box only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

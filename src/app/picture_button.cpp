@@ -1,10 +1,15 @@
 #include "app/picture_button.h"
 
+#include "app/asset_pictures.h"
+
+#include <QGuiApplication>
 #include <QPainter>
 
 PictureButton::PictureButton(const QString &iconPath, const QString &toolTip, QWidget *parent)
-    : QAbstractButton(parent), m_pixmap(iconPath)
+    : QAbstractButton(parent)
 {
+    if (!iconPath.isEmpty())
+        m_pixmap = AssetPictures::load(iconPath, qApp->devicePixelRatio());
     setToolTip(toolTip);
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);

@@ -1,5 +1,6 @@
 #include "paper/paper_view.h"
 
+#include "app/asset_pictures.h"
 #include "app/units.h"
 
 #include <QApplication>
@@ -182,7 +183,7 @@ PaperView::PaperView(QWidget *parent) : QWidget(parent)
     m_image1->setObjectName(QStringLiteral("Image1"));
     m_stamp = new QLabel(m_canvas);
     m_stamp->setObjectName(QStringLiteral("ShapeKitte"));
-    m_stamp->setPixmap(QPixmap(QStringLiteral(":/stamp.png")));
+    m_stamp->setPixmap(AssetPictures::load(QStringLiteral(":/stamp.png")));
     m_stamp->setScaledContents(true);
     // The stamp takes no part in dragging: events pass to the paper beneath.
     m_stamp->setAttribute(Qt::WA_TransparentForMouseEvents);

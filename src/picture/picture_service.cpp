@@ -5,9 +5,11 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QSaveFile>
+#include <QTemporaryFile>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace PictureService {
 
@@ -114,14 +116,23 @@ bool savePicture(const QImage &picture, const QString &path)
         QPainter painter(&flat);
         painter.drawImage(0, 0, picture);
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Written beside the old file and renamed over it: a crash while writing leaves
+    // the old picture whole. Unlike the small settings file, this one is not forced to
+    // disk first; that would double the time the program takes to exit, and the rename
+    // still replaces the file in one step.
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    file.setAutoRemove(false);
+    if (!file.open())
         return false;
-    if (!flat.save(&file, "BMP")) {
-        file.cancelWriting();
+    const QString temporary = file.fileName();
+    const bool written = flat.save(&file, "BMP") && file.flush();
+    file.close();
+    if (!written || std::rename(QFile::encodeName(temporary).constData(),
+                                QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(temporary);
         return false;
     }
-    return file.commit();
+    return true;
 }
 
 QStringList readablePatterns()

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+// The program's own PNG pictures from its resources. Telling the reader the format
+// spares loading every image plug-in at start-up just to find the PNG one; the
+// doubled picture ("@2x") is used on high-density screens.
+namespace AssetPictures {
+
+QPixmap load(const QString &resourcePath, qreal devicePixelRatio = 1);
+
+} // namespace AssetPictures
