@@ -1,6 +1,7 @@
 // Settings carried between runs, the hand-over from sibling programs and launching
 // the siblings, the manual and the home page.
 #include "app/app_texts.h"
+#include "app/file_replace.h"
 #include "app/limited_line_edit.h"
 #include "app/main_window.h"
 #include "app/number_rules.h"
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
 
@@ -184,11 +184,9 @@ void Form1::SaveSettings()
 
     // Written aside and renamed over the old file: an exit cut short by a crash or a
     // full disk leaves the previous settings whole.
-    QSaveFile file(dataFile(SettingsFile::FileName));
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(SettingsFile::write(values, papers));
-        file.commit();
-    }
+    const QByteArray text = SettingsFile::write(values, papers);
+    FileReplace::write(dataFile(SettingsFile::FileName),
+                       [&text](QIODevice &file) { return file.write(text) == text.size(); });
     if (!m_picture.isNull())
         PictureService::savePicture(m_picture, dataFile(Handover::SharedFile));
 }

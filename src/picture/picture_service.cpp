@@ -1,15 +1,15 @@
 #include "picture/picture_service.h"
 
+#include "app/file_replace.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace PictureService {
 
@@ -116,23 +116,7 @@ bool savePicture(const QImage &picture, const QString &path)
         QPainter painter(&flat);
         painter.drawImage(0, 0, picture);
     }
-    // Written beside the old file and renamed over it: a crash while writing leaves
-    // the old picture whole. Unlike the small settings file, this one is not forced to
-    // disk first; that would double the time the program takes to exit, and the rename
-    // still replaces the file in one step.
-    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
-    file.setAutoRemove(false);
-    if (!file.open())
-        return false;
-    const QString temporary = file.fileName();
-    const bool written = flat.save(&file, "BMP") && file.flush();
-    file.close();
-    if (!written || std::rename(QFile::encodeName(temporary).constData(),
-                                QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(temporary);
-        return false;
-    }
-    return true;
+    return FileReplace::write(path, [&flat](QIODevice &file) { return flat.save(&file, "BMP"); });
 }
 
 QStringList readablePatterns()
