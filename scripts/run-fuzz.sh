@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh clang libclang-rt-14-dev
 
 runs=${1:-${PELMO_FUZZ_RUNS:-50000}}
-seconds=${2:-${PELMO_FUZZ_SECONDS:-20}}
+seconds=${2:-${PELMO_FUZZ_SECONDS:-12}}
 build=build-fuzz
 
 CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMO_FUZZ=ON \

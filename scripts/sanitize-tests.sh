@@ -9,7 +9,7 @@ bash scripts/install-deps.sh "${BUILD_PACKAGES[@]}"
 
 build=build-asan
 # Debug: the sanitizers find the same faults, and it compiles in half the time.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELMO_SANITIZE=ON >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELMO_SANITIZE=ON -DPELMO_BENCH=OFF >/dev/null
 cmake --build "$build"
 
 if [ -f scripts/start-cups.sh ]; then
