@@ -151,8 +151,7 @@ class Form1 : public QWidget
     // Opening a file or address with the desktop, and starting a program without a
     // shell; null makes the real call. Tests watch here.
     std::function<bool(const QUrl &url)> openUrlHook;
-    std::function<bool(const QString &program, const QStringList &arguments,
-                       const QString &folder)>
+    std::function<bool(const QString &program, const QStringList &arguments, const QString &folder)>
         startProgramHook;
     HandoverServer *handoverServer() const { return m_handover; }
     void Commandqspps_Click();
@@ -190,8 +189,7 @@ class Form1 : public QWidget
     void startHandoverServer();
     QString dataFile(const QString &name) const;
     bool openUrl(const QUrl &url);
-    bool startProgram(const QString &program, const QStringList &arguments,
-                      const QString &folder);
+    bool startProgram(const QString &program, const QStringList &arguments, const QString &folder);
     HandoverServer *m_handover = nullptr;
     QObject *m_keyPreview = nullptr;
 
