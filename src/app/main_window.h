@@ -10,7 +10,6 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QLocalServer;
 class PictureButton;
 class HoverMask;
 class LimitedLineEdit;
@@ -209,6 +208,4 @@ class Form1 : public QWidget
     double m_previewZoom = 1;
     QString m_lastDropPath;
 
-    QLocalServer *m_handoverServer = nullptr;
-    friend class HandoverServer;
 };

@@ -77,7 +77,6 @@ void Form1::HookMainWindow()
     m_handover = new HandoverServer(
         QString(),
         [this](const QByteArray &payload) { setLabelSend(Handover::payloadText(payload)); }, this);
-    m_handoverServer = m_handover->localServer();
     // The data folder is formed only after this step; the server starts with the
     // event loop, before any request can be handled.
     QTimer::singleShot(0, this, &Form1::startHandoverServer);
@@ -103,7 +102,6 @@ void Form1::UnhookMainWindow()
         m_handover->stop();
         delete m_handover;
         m_handover = nullptr;
-        m_handoverServer = nullptr;
     }
 }
 
