@@ -21,7 +21,7 @@
 #include <QListView>
 #include <QScreen>
 
-using PanelStyle::twipsRect;
+using Units::twipsRect;
 
 static void initResources()
 {

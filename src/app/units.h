@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QRect>
+#include <cmath>
+
 // Conversions between the units of the screen and of the paper. One logical pixel
 // is 15 twips (96 per inch); a screen millimetre is 96 / 25.4 logical pixels.
 namespace Units {
@@ -31,6 +34,17 @@ constexpr double pixelsToMm(double pixels)
 constexpr double twipsToScreenMm(double twips)
 {
     return pixelsToMm(twipsToPixels(twips));
+}
+
+// Widgets stand at whole logical pixels.
+inline int twipsToWholePixels(int twips)
+{
+    return int(std::lround(twipsToPixels(twips)));
+}
+inline QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(twipsToWholePixels(left), twipsToWholePixels(top), twipsToWholePixels(width),
+                 twipsToWholePixels(height));
 }
 
 // A pointer offset in twips as the drag arithmetic measures it.

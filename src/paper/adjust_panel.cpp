@@ -4,11 +4,12 @@
 #include "app/hover_mask.h"
 #include "app/limited_line_edit.h"
 #include "app/picture_button.h"
+#include "app/units.h"
 #include "paper/panel_style.h"
 
 #include <QLabel>
 
-using PanelStyle::twipsRect;
+using Units::twipsRect;
 
 AdjustPanel::AdjustPanel(QWidget *parent) : QFrame(parent)
 {

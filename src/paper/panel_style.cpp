@@ -4,20 +4,13 @@
 #include "app/units.h"
 
 #include <QLabel>
-#include <cmath>
 
 namespace PanelStyle {
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    auto p = [](int twips) { return int(std::lround(Units::twipsToPixels(twips))); };
-    return QRect(p(left), p(top), p(width), p(height));
-}
 
 QLabel *titleStrip(const QString &text, const QRect &twips, QWidget *parent)
 {
     auto *strip = new QLabel(text, parent);
-    strip->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    strip->setGeometry(Units::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
     strip->setAutoFillBackground(true);
     QPalette palette = strip->palette();
     palette.setColor(QPalette::Window, QColor(64, 64, 64));
@@ -32,8 +25,7 @@ QLabel *titleStrip(const QString &text, const QRect &twips, QWidget *parent)
 QLabel *label(const QString &text, int leftTwips, int topTwips, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
-    l->move(int(std::lround(Units::twipsToPixels(leftTwips))),
-            int(std::lround(Units::twipsToPixels(topTwips))));
+    l->move(Units::twipsToWholePixels(leftTwips), Units::twipsToWholePixels(topTwips));
     l->adjustSize();
     return l;
 }

@@ -5,10 +5,9 @@
 class QLabel;
 class QWidget;
 
-// Shared look of the two panels and the window: title strips and twip geometry.
+// Shared look of the two panels and the window: title strips and labels at twip places.
 namespace PanelStyle {
 
-QRect twipsRect(int left, int top, int width, int height);
 // A dark grey strip with light green text in a proportional Gothic at 12 pt.
 QLabel *titleStrip(const QString &text, const QRect &twips, QWidget *parent);
 // A plain label at a twip position, sized to its text.

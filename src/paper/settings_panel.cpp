@@ -2,13 +2,14 @@
 
 #include "app/hover_mask.h"
 #include "app/picture_button.h"
+#include "app/units.h"
 #include "paper/panel_style.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-using PanelStyle::twipsRect;
+using Units::twipsRect;
 
 SettingsPanel::SettingsPanel(QWidget *parent) : QFrame(parent)
 {

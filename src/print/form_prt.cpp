@@ -13,21 +13,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <cmath>
 
 using NumberRules::textToNumber;
+using Units::twipsRect;
 
 namespace {
-
-int twips(int value)
-{
-    return int(std::lround(Units::twipsToPixels(value)));
-}
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(twips(left), twips(top), twips(width), twips(height));
-}
 
 QFont listFont(double pointSize)
 {
@@ -40,7 +30,7 @@ QLabel *transparentLabel(const QString &text, int left, int top, QWidget *parent
 {
     auto *label = new QLabel(text, parent);
     label->setAttribute(Qt::WA_TranslucentBackground);
-    label->move(twips(left), twips(top));
+    label->move(Units::twipsToWholePixels(left), Units::twipsToWholePixels(top));
     label->adjustSize();
     return label;
 }
@@ -72,7 +62,7 @@ FormPrt::FormPrt(QWidget *parent) : QDialog(parent)
     buildControls();
     connectControls();
     // The outer 5415 x 3210 twips less a window frame, yet tall enough for the buttons.
-    setFixedSize(twips(5415) - 8, twips(2520 + 495) + 6);
+    setFixedSize(Units::twipsToWholePixels(5415) - 8, Units::twipsToWholePixels(2520 + 495) + 6);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     m_device.makeCurrent(PrintDevice::systemPrinter());
@@ -133,7 +123,7 @@ void FormPrt::buildControls()
     Command2->setAutoDefault(false);
 
     LabelBool = new QLabel(QStringLiteral("*"), this);
-    LabelBool->move(twips(5280), twips(2520));
+    LabelBool->move(Units::twipsToWholePixels(5280), Units::twipsToWholePixels(2520));
     LabelBool->hide();
 }
 
