@@ -1,9 +1,10 @@
 #include "print/print_choice_file.h"
 
+#include "app/settings_file.h"
+#include "app/text_codec.h"
+
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace PrintChoiceFile {
 
@@ -11,18 +12,6 @@ namespace {
 
 // Two short lines; anything past this is no choice this program wrote.
 constexpr qint64 ReadLimit = 64 * 1024;
-
-QString decode(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder shiftJis("Shift_JIS");
-    if (shiftJis.isValid())
-        return shiftJis.decode(bytes);
-    return text;
-}
 
 } // namespace
 
@@ -33,28 +22,12 @@ QString pathIn(const QString &dataFolder)
 
 Choice parse(const QByteArray &bytes)
 {
-    const QString text = decode(bytes);
+    // Read as the settings file is read: only the first two values count.
+    SettingsFile::ValueReader reader(TextCodec::decode(bytes));
     Choice choice;
-    int pos = 0;
-    for (int field = 0; field < 2 && pos < text.size(); ++field) {
-        while (pos < text.size() && (text[pos] == u' ' || text[pos] == u'\t'))
-            ++pos;
-        const int start = pos;
-        while (pos < text.size() && text[pos] != u',' && text[pos] != u'\r' && text[pos] != u'\n')
-            ++pos;
-        const QString value = text.mid(start, pos - start);
-        if (field == 0)
-            choice.printer = value;
-        else
-            choice.paperRow = value;
-        // A field ends at a comma or at the end of its line (CR LF or a lone LF).
-        if (pos < text.size() && text[pos] == u',')
-            ++pos;
-        else if (pos < text.size() && text[pos] == u'\r')
-            pos += (pos + 1 < text.size() && text[pos + 1] == u'\n') ? 2 : 1;
-        else if (pos < text.size())
-            ++pos;
-    }
+    choice.printer = reader.next();
+    if (choice.printer)
+        choice.paperRow = reader.next();
     return choice;
 }
 
@@ -73,8 +46,7 @@ bool write(const QString &path, const QString &printer, const QString &paperRow)
         return false;
     const QString text =
         printer + QStringLiteral("\r\n") + paperRow + QStringLiteral("\r\n\r\n\r\n\r\n");
-    QStringEncoder utf8(QStringEncoder::Utf8);
-    file.write(utf8.encode(text));
+    file.write(TextCodec::encode(text));
     return file.commit();
 }
 
