@@ -64,6 +64,8 @@ class Form1 : public QWidget
     void ReadPlacement();
     void ShowPlacement();
     void applySizeRule();
+    // The print-size labels: true size times the magnification.
+    void showPrintSize();
     void ApplyPaperAdjust();
     void FitPreview();
     bool LoadIntoPreview(const QString &path, bool iconChoices);
@@ -169,6 +171,8 @@ class Form1 : public QWidget
     void fillMagnificationList();
     void fillPaperList();
     void resetAdjustments();
+    // Papers of the list that have a row of corrections.
+    int adjustedPaperCount() const;
     void connectControls();
     void trackHover(QWidget *widget, bool showsMask);
 
@@ -176,6 +180,8 @@ class Form1 : public QWidget
     void connectPictureHandlers();
     void handleStartArgument();
     void setCurrentPicture(QImage picture);
+    // Loads a picture and names where it came from; nothing changes when it cannot.
+    bool loadCaptioned(const QString &path, const QString &caption, bool iconChoices);
     void Image1_BeginDrag();
 
     // Print steps (printing).
@@ -207,5 +213,4 @@ class Form1 : public QWidget
     QImage m_picture; // the current picture, shared by the preview and the paper
     double m_previewZoom = 1;
     QString m_lastDropPath;
-
 };

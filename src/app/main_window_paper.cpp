@@ -70,6 +70,11 @@ void Form1::ShowPlacement()
 void Form1::ComboIbai_Click()
 {
     applySizeRule();
+    showPrintSize();
+}
+
+void Form1::showPrintSize()
+{
     const QString m = ComboIbai->currentText();
     LabelPicsize[2]->setText(LayoutRules::printSizeText(LabelPicsize[0]->text(), m));
     LabelPicsize[3]->setText(LayoutRules::printSizeText(LabelPicsize[1]->text(), m));

@@ -1,7 +1,6 @@
 // Bringing a picture in, fitting it into the preview, dragging it on the paper and
 // turning it.
 #include "app/app_texts.h"
-#include "app/layout_state.h"
 #include "app/limited_line_edit.h"
 #include "app/main_window.h"
 #include "app/number_rules.h"
@@ -98,9 +97,7 @@ void Form1::FitPreview()
     LabelPicsize[1]->setText(PreviewFit::trueSizeText(h));
     // Both read the true size as rounded for display.
     applySizeRule();
-    const QString magnification = ComboIbai->currentText();
-    LabelPicsize[2]->setText(LayoutRules::printSizeText(LabelPicsize[0]->text(), magnification));
-    LabelPicsize[3]->setText(LayoutRules::printSizeText(LabelPicsize[1]->text(), magnification));
+    showPrintSize();
 
     const PreviewFit::Fit fit =
         PreviewFit::fit(w, h, Picture1->innerWidth(), Picture1->innerHeight());
@@ -119,7 +116,6 @@ void Form1::setCurrentPicture(QImage picture)
     source->hide();
     source->setStretch(false);
     m_picture = std::move(picture);
-    source->setPicture(&m_picture);
     FitPreview();
 }
 
@@ -141,14 +137,20 @@ void Form1::warnUnreadablePicture()
             AppTexts::WindowCaption);
 }
 
+bool Form1::loadCaptioned(const QString &path, const QString &caption, bool iconChoices)
+{
+    // The caption names the picture only once it is in: a file that cannot be read
+    // leaves both the picture and the caption the user had.
+    if (!LoadIntoPreview(path, iconChoices))
+        return false;
+    Label1->setText(caption);
+    return true;
+}
+
 void Form1::LoadHandoverFile(const QString &fileName, const QString &caption)
 {
-    const QString previousCaption = Label1->text();
-    Label1->setText(caption);
-    if (!LoadIntoPreview(m_dataFolder + fileName, true)) {
-        Label1->setText(previousCaption);
+    if (!loadCaptioned(m_dataFolder + fileName, caption, true))
         warnUnreadablePicture();
-    }
 }
 
 void Form1::OpenPictureFile()
@@ -156,12 +158,8 @@ void Form1::OpenPictureFile()
     const QString path = openFileDialog ? openFileDialog() : showOpenDialog(this);
     if (path.isEmpty())
         return;
-    const QString previousCaption = Label1->text();
-    Label1->setText(path);
-    if (!LoadIntoPreview(path, true)) {
-        Label1->setText(previousCaption);
+    if (!loadCaptioned(path, path, true))
         warnUnreadablePicture();
-    }
 }
 
 void Form1::Picture1_OLEDragDrop(const QStringList &files)
@@ -170,13 +168,8 @@ void Form1::Picture1_OLEDragDrop(const QStringList &files)
     if (files.isEmpty())
         return;
     m_lastDropPath = files.first();
-    std::optional<QImage> loaded = PictureService::loadPicture(m_lastDropPath, smallIconSize(this));
-    if (!loaded) {
+    if (!loadCaptioned(m_lastDropPath, m_lastDropPath, true))
         warnUnreadablePicture();
-        return;
-    }
-    Label1->setText(m_lastDropPath);
-    setCurrentPicture(std::move(*loaded));
 }
 
 void Form1::Image1_MouseDown(QPointF posTwips)

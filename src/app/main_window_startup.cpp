@@ -93,13 +93,18 @@ void Form1::fillPaperList()
 
 void Form1::resetAdjustments()
 {
-    for (int i = 0; i < ComboP->count() && i < AdjustPanel::Rows; ++i) {
+    for (int i = 0; i < adjustedPaperCount(); ++i) {
         const QString row = ComboP->itemText(i);
         PictureAdjust->LabelPName[i]->setText(PaperCatalogue::rowName(row));
         PictureAdjust->TextPt[i]->setText(QStringLiteral("0"));
         PictureAdjust->TextPy[i]->setText(QStringLiteral("0"));
         PictureAdjust->TextPs[i]->setText(QStringLiteral("0"));
     }
+}
+
+int Form1::adjustedPaperCount() const
+{
+    return int(qMin<qsizetype>(ComboP->count(), AdjustPanel::Rows));
 }
 
 void Form1::queryUnload()

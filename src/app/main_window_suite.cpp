@@ -112,7 +112,7 @@ void Form1::LoadSettings()
     QFile file(dataFile(SettingsFile::FileName));
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return;
-    const int papers = int(qMin<qsizetype>(ComboP->count(), AdjustPanel::Rows));
+    const int papers = adjustedPaperCount();
     // A sound file is a few hundred bytes; whatever lies beyond this is damage.
     constexpr qint64 MaxSettingsBytes = 1 << 20;
     const SettingsFile::Values values = SettingsFile::read(file.read(MaxSettingsBytes), papers);
@@ -166,7 +166,7 @@ void Form1::SaveSettings()
 {
     if (!dataFolderUsable())
         return;
-    const int papers = int(qMin<qsizetype>(ComboP->count(), AdjustPanel::Rows));
+    const int papers = adjustedPaperCount();
     SettingsFile::Values values;
     values.paper = QString::number(ComboP->currentIndex());
     values.pictureLeft = TextImg1Ichi[0]->text();
@@ -207,10 +207,7 @@ void Form1::handleHandoverKey(int keyCode, int shift)
     if (!caption)
         return;
     // A missing or unreadable file keeps the picture and caption the user had.
-    const QString previousCaption = Label1->text();
-    Label1->setText(*caption);
-    if (!LoadIntoPreview(dataFile(Handover::SharedFile), false))
-        Label1->setText(previousCaption);
+    loadCaptioned(dataFile(Handover::SharedFile), *caption, false);
 }
 
 void Form1::keyPressEvent(QKeyEvent *event)
