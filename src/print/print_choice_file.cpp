@@ -1,6 +1,5 @@
 #include "print/print_choice_file.h"
 
-#include "app/settings_file.h"
 #include "app/text_codec.h"
 
 #include <QFile>
@@ -22,12 +21,28 @@ QString pathIn(const QString &dataFolder)
 
 Choice parse(const QByteArray &bytes)
 {
-    // Read as the settings file is read: only the first two values count.
-    SettingsFile::ValueReader reader(TextCodec::decode(bytes));
+    const QString text = TextCodec::decode(bytes);
     Choice choice;
-    choice.printer = reader.next();
-    if (choice.printer)
-        choice.paperRow = reader.next();
+    int pos = 0;
+    for (int field = 0; field < 2 && pos < text.size(); ++field) {
+        while (pos < text.size() && (text[pos] == u' ' || text[pos] == u'\t'))
+            ++pos;
+        const int start = pos;
+        while (pos < text.size() && text[pos] != u',' && text[pos] != u'\r' && text[pos] != u'\n')
+            ++pos;
+        const QString value = text.mid(start, pos - start);
+        if (field == 0)
+            choice.printer = value;
+        else
+            choice.paperRow = value;
+        // A field ends at a comma or at the end of its line (CR LF or a lone LF).
+        if (pos < text.size() && text[pos] == u',')
+            ++pos;
+        else if (pos < text.size() && text[pos] == u'\r')
+            pos += (pos + 1 < text.size() && text[pos + 1] == u'\n') ? 2 : 1;
+        else if (pos < text.size())
+            ++pos;
+    }
     return choice;
 }
 

@@ -18,9 +18,9 @@ struct Choice
     std::optional<QString> paperRow; // the second value
 };
 
-// Values are read as the settings file's values are: one ends at a comma or at the
-// end of its line, blanks before it skipped. UTF-8, or Shift_JIS when the bytes are
-// not UTF-8.
+// Values are read as comma-separated fields: one ends at a comma or at the end of its
+// line, blanks before it skipped; quotes have no meaning here. UTF-8, or Shift_JIS
+// when the bytes are not UTF-8.
 Choice read(const QString &path);
 Choice parse(const QByteArray &bytes);
 
