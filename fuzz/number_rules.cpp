@@ -2,7 +2,7 @@
 // for crashes, this checks what the rest of the program relies on: a read number is
 // always finite, a whole number always fits 16 bits, and a number written as text
 // reads back as the same number.
-#include "app/number_rules.h"
+#include "base/number_rules.h"
 
 #include <cmath>
 #include <cstdint>

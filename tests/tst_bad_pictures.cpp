@@ -3,7 +3,6 @@
 // the restore of the last picture. Each gets the warning or its quiet fallback, and
 // nothing that was good before is lost: not the picture on screen, not its caption,
 // not the settings, not the picture saved at exit.
-#include "app/limited_line_edit.h"
 #include "app/settings_file.h"
 #include "paper/paper_view.h"
 #include "picture/picture_service.h"
@@ -12,6 +11,7 @@
 #include "picture_window.h"
 #include "suite/handover_request.h"
 #include "suite/handover_server.h"
+#include "widgets/limited_line_edit.h"
 
 #include <QComboBox>
 #include <QLabel>

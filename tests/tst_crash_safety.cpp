@@ -5,11 +5,11 @@
 // The writer is this test program itself, started again with PELMO_CRASH_WRITER=1: a
 // real main window that saves two different states in turn, as fast as it can, until
 // it is killed.
-#include "app/limited_line_edit.h"
 #include "app/main_window.h"
 #include "app/settings_file.h"
 #include "paper/adjust_panel.h"
 #include "picture/picture_service.h"
+#include "widgets/limited_line_edit.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 // Pictures handed over by sibling programs while the program runs: the real local
 // socket, the real pelmo-send, the shared file and the suite marker.
-#include "app/limited_line_edit.h"
 #include "app/main_window.h"
 #include "suite/handover_request.h"
 #include "suite/handover_server.h"
+#include "widgets/limited_line_edit.h"
 
 #include <QComboBox>
 #include <QDir>

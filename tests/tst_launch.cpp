@@ -2,8 +2,8 @@
 // programs in a temporary program folder, and the prompts when they are missing.
 #include "app/app_texts.h"
 #include "app/main_window.h"
-#include "app/picture_button.h"
 #include "paper/settings_panel.h"
+#include "widgets/picture_button.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
-#include "app/hover_mask.h"
-#include "app/limited_line_edit.h"
 #include "app/main_window.h"
-#include "app/picture_button.h"
-#include "app/units.h"
+#include "base/units.h"
 #include "paper/adjust_panel.h"
 #include "paper/paper_catalogue.h"
 #include "paper/paper_view.h"
 #include "paper/settings_panel.h"
+#include "widgets/hover_mask.h"
+#include "widgets/limited_line_edit.h"
+#include "widgets/picture_button.h"
 
 #include <QApplication>
 #include <QComboBox>

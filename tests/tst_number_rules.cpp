@@ -1,4 +1,4 @@
-#include "app/number_rules.h"
+#include "base/number_rules.h"
 
 #include <QTest>
 #include <limits>

@@ -1,7 +1,7 @@
-#include "app/limited_line_edit.h"
 #include "paper/paper_view.h"
 #include "picture/preview_area.h"
 #include "picture_window.h"
+#include "widgets/limited_line_edit.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "app/limited_line_edit.h"
-#include "app/number_rules.h"
-#include "app/units.h"
+#include "base/number_rules.h"
+#include "base/units.h"
 #include "paper/paper_view.h"
 #include "picture/preview_area.h"
 #include "picture_window.h"
+#include "widgets/limited_line_edit.h"
 
 #include <QComboBox>
 #include <QDropEvent>

@@ -1,11 +1,11 @@
 // The print dialog on the real CUPS printers: the printer and paper lists, the
 // remembered choice, the copies box and closing.
-#include "app/limited_line_edit.h"
 #include "app/main_window.h"
-#include "app/picture_button.h"
 #include "print/form_prt.h"
 #include "print/print_choice_file.h"
 #include "printer/pdf_probe.h"
+#include "widgets/limited_line_edit.h"
+#include "widgets/picture_button.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,12 +1,12 @@
 // Printing through the real program to the CUPS PDF test printer, checked with poppler:
 // the page size, one page per copy, and the picture's place and size on the page.
-#include "app/limited_line_edit.h"
 #include "app/main_window.h"
-#include "app/picture_button.h"
 #include "paper/adjust_panel.h"
 #include "paper/paper_view.h"
 #include "print/form_prt.h"
 #include "printer/pdf_probe.h"
+#include "widgets/limited_line_edit.h"
+#include "widgets/picture_button.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,5 +1,5 @@
 // The print job composition: paper settings, orientation, offsets and rectangles.
-#include "app/number_rules.h"
+#include "base/number_rules.h"
 #include "paper/paper_catalogue.h"
 #include "print/print_layout.h"
 

@@ -1,7 +1,7 @@
 // The print dialog and the print command when the system has no printer at all.
 #include "app/main_window.h"
-#include "app/picture_button.h"
 #include "print/form_prt.h"
+#include "widgets/picture_button.h"
 
 #include <QApplication>
 #include <QComboBox>

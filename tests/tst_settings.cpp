@@ -1,10 +1,10 @@
 // Settings and the last picture carried from one run to the next, through the real
 // window, the real files of the data folder and a real restart.
-#include "app/limited_line_edit.h"
 #include "app/main_window.h"
 #include "paper/adjust_panel.h"
 #include "paper/paper_view.h"
 #include "paper/settings_panel.h"
+#include "widgets/limited_line_edit.h"
 
 #include <QComboBox>
 #include <QDir>

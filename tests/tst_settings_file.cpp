@@ -1,7 +1,7 @@
 // The settings file's line layout, value reader and writer, and the text codec,
 // without a window.
 #include "app/settings_file.h"
-#include "app/text_codec.h"
+#include "base/text_codec.h"
 
 #include <QStringEncoder>
 #include <QTest>

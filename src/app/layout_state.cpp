@@ -1,6 +1,6 @@
 #include "app/layout_state.h"
 
-#include "app/number_rules.h"
+#include "base/number_rules.h"
 
 namespace LayoutRules {
 

@@ -1,17 +1,17 @@
 #include "app/main_window.h"
 
 #include "app/app_texts.h"
-#include "app/asset_pictures.h"
-#include "app/fonts.h"
-#include "app/hover_mask.h"
-#include "app/limited_line_edit.h"
-#include "app/picture_button.h"
-#include "app/units.h"
+#include "base/units.h"
 #include "paper/adjust_panel.h"
-#include "paper/panel_style.h"
 #include "paper/paper_view.h"
 #include "paper/settings_panel.h"
 #include "picture/preview_area.h"
+#include "widgets/asset_pictures.h"
+#include "widgets/fonts.h"
+#include "widgets/hover_mask.h"
+#include "widgets/limited_line_edit.h"
+#include "widgets/panel_style.h"
+#include "widgets/picture_button.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,13 +1,13 @@
 // The paper, the placed picture's size and position, magnification and centring.
 #include "app/layout_state.h"
-#include "app/limited_line_edit.h"
 #include "app/main_window.h"
-#include "app/number_rules.h"
-#include "app/units.h"
+#include "base/number_rules.h"
+#include "base/units.h"
 #include "paper/adjust_panel.h"
 #include "paper/paper_catalogue.h"
 #include "paper/paper_view.h"
 #include "paper/settings_panel.h"
+#include "widgets/limited_line_edit.h"
 
 #include <QComboBox>
 #include <QLabel>

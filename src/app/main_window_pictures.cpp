@@ -1,10 +1,9 @@
 // Bringing a picture in, fitting it into the preview, dragging it on the paper and
 // turning it.
 #include "app/app_texts.h"
-#include "app/limited_line_edit.h"
 #include "app/main_window.h"
-#include "app/number_rules.h"
-#include "app/units.h"
+#include "base/number_rules.h"
+#include "base/units.h"
 #include "paper/paper_view.h"
 #include "picture/dialog_filter.h"
 #include "picture/picture_service.h"
@@ -12,6 +11,7 @@
 #include "picture/preview_fit.h"
 #include "picture/preview_image.h"
 #include "picture/quarter_turn.h"
+#include "widgets/limited_line_edit.h"
 
 #include <QComboBox>
 #include <QDrag>

@@ -1,11 +1,11 @@
 // The print command: the print dialog, then the job.
-#include "app/limited_line_edit.h"
 #include "app/main_window.h"
-#include "app/number_rules.h"
+#include "base/number_rules.h"
 #include "paper/paper_view.h"
 #include "paper/settings_panel.h"
 #include "print/form_prt.h"
 #include "print/print_layout.h"
+#include "widgets/limited_line_edit.h"
 
 #include <QComboBox>
 #include <QLabel>

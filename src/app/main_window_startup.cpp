@@ -1,16 +1,17 @@
 // Start-up, shutdown, the toolbar dispatch and the hover highlight of the main window.
 #include "app/app_texts.h"
-#include "app/hover_mask.h"
-#include "app/limited_line_edit.h"
 #include "app/main_window.h"
-#include "app/number_rules.h"
-#include "app/picture_button.h"
-#include "app/units.h"
+#include "base/data_folder.h"
+#include "base/number_rules.h"
+#include "base/units.h"
 #include "paper/adjust_panel.h"
 #include "paper/paper_catalogue.h"
 #include "paper/paper_view.h"
 #include "paper/settings_panel.h"
 #include "picture/preview_area.h"
+#include "widgets/hover_mask.h"
+#include "widgets/limited_line_edit.h"
+#include "widgets/picture_button.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <cmath>
 
 using NumberRules::formatPattern;
@@ -56,12 +56,7 @@ void Form1::load()
 
 void Form1::InitDataFolder()
 {
-    const QString appData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    QString folder = QDir::fromNativeSeparators(m_options.programFolder);
-    while (folder.endsWith(u'/') && folder.size() > 1)
-        folder.chop(1);
-    const QString tail = folder.mid(folder.lastIndexOf(u'/'));
-    m_dataFolder = appData + tail;
+    m_dataFolder = DataFolder::forProgramFolder(m_options.programFolder);
 
     const QFileInfo info(m_dataFolder);
     if (info.isDir()) {

@@ -1,17 +1,17 @@
 // Settings carried between runs, the hand-over from sibling programs and launching
 // the siblings, the manual and the home page.
 #include "app/app_texts.h"
-#include "app/file_replace.h"
-#include "app/limited_line_edit.h"
 #include "app/main_window.h"
-#include "app/number_rules.h"
 #include "app/settings_file.h"
+#include "base/file_replace.h"
+#include "base/number_rules.h"
 #include "paper/adjust_panel.h"
 #include "paper/settings_panel.h"
 #include "picture/picture_service.h"
 #include "suite/handover_request.h"
 #include "suite/handover_server.h"
 #include "suite/siblings.h"
+#include "widgets/limited_line_edit.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "paper/adjust_panel.h"
 
-#include "app/fonts.h"
-#include "app/hover_mask.h"
-#include "app/limited_line_edit.h"
-#include "app/picture_button.h"
-#include "app/units.h"
-#include "paper/panel_style.h"
+#include "base/units.h"
+#include "widgets/fonts.h"
+#include "widgets/hover_mask.h"
+#include "widgets/limited_line_edit.h"
+#include "widgets/panel_style.h"
+#include "widgets/picture_button.h"
 
 #include <QLabel>
 

@@ -1,6 +1,6 @@
 #include "paper/paper_catalogue.h"
 
-#include "app/number_rules.h"
+#include "base/number_rules.h"
 
 namespace PaperCatalogue {
 

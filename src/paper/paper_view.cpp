@@ -1,7 +1,7 @@
 #include "paper/paper_view.h"
 
-#include "app/asset_pictures.h"
-#include "app/units.h"
+#include "base/units.h"
+#include "widgets/asset_pictures.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "paper/settings_panel.h"
 
-#include "app/hover_mask.h"
-#include "app/picture_button.h"
-#include "app/units.h"
-#include "paper/panel_style.h"
+#include "base/units.h"
+#include "widgets/hover_mask.h"
+#include "widgets/panel_style.h"
+#include "widgets/picture_button.h"
 
 #include <QLabel>
 #include <QLineEdit>

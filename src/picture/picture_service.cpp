@@ -1,6 +1,6 @@
 #include "picture/picture_service.h"
 
-#include "app/file_replace.h"
+#include "base/file_replace.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "picture/preview_fit.h"
 
-#include "app/number_rules.h"
-#include "app/units.h"
+#include "base/number_rules.h"
+#include "base/units.h"
 
 namespace PreviewFit {
 

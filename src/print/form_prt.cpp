@@ -1,10 +1,10 @@
 #include "print/form_prt.h"
 
-#include "app/fonts.h"
-#include "app/limited_line_edit.h"
-#include "app/number_rules.h"
-#include "app/units.h"
+#include "base/number_rules.h"
+#include "base/units.h"
 #include "print/print_choice_file.h"
+#include "widgets/fonts.h"
+#include "widgets/limited_line_edit.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "print/print_choice_file.h"
 
-#include "app/text_codec.h"
+#include "base/text_codec.h"
 
 #include <QFile>
 #include <QSaveFile>

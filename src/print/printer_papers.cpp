@@ -1,6 +1,6 @@
 #include "print/printer_papers.h"
 
-#include "app/number_rules.h"
+#include "base/number_rules.h"
 
 #include <QSet>
 #include <QSizeF>

@@ -1,7 +1,7 @@
 #include "suite/handover_request.h"
 
-#include "app/number_rules.h"
-#include "app/text_codec.h"
+#include "base/number_rules.h"
+#include "base/text_codec.h"
 
 #include <QtEndian>
 

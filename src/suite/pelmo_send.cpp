@@ -1,14 +1,14 @@
 // pelmo-send TEXT: hands a request ("123_1") to the running program, as a sibling
 // program does after writing the shared picture file, and returns once the program
 // has handled it.
-#include "app/text_codec.h"
+#include "base/data_folder.h"
+#include "base/text_codec.h"
 #include "suite/handover_request.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <cstdio>
 
 namespace {
@@ -34,9 +34,7 @@ int main(int argc, char *argv[])
         return fail(64, QStringLiteral("使い方: pelmo-send 123_1"));
 
     // The data folder is named after the program's folder, which this tool shares.
-    const QString dataFolder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' +
-        QFileInfo(QCoreApplication::applicationDirPath()).fileName();
+    const QString dataFolder = DataFolder::forProgramFolder(QCoreApplication::applicationDirPath());
     const QString socketPath = dataFolder + u'/' + Handover::SocketFile;
 
     const QByteArray payload = TextCodec::encode(arguments[1]);

@@ -1,4 +1,4 @@
-#include "app/asset_pictures.h"
+#include "widgets/asset_pictures.h"
 
 #include <QFile>
 #include <QImageReader>

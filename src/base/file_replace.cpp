@@ -1,4 +1,4 @@
-#include "app/file_replace.h"
+#include "base/file_replace.h"
 
 #include <QFile>
 #include <QTemporaryFile>

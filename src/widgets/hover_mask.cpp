@@ -1,4 +1,4 @@
-#include "app/hover_mask.h"
+#include "widgets/hover_mask.h"
 
 #include <QPainter>
 

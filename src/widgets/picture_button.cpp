@@ -1,6 +1,6 @@
-#include "app/picture_button.h"
+#include "widgets/picture_button.h"
 
-#include "app/asset_pictures.h"
+#include "widgets/asset_pictures.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "paper/panel_style.h"
+#include "widgets/panel_style.h"
 
-#include "app/fonts.h"
-#include "app/units.h"
+#include "base/units.h"
+#include "widgets/fonts.h"
 
 #include <QLabel>
 

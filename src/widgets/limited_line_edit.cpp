@@ -1,4 +1,4 @@
-#include "app/limited_line_edit.h"
+#include "widgets/limited_line_edit.h"
 
 #include <QValidator>
 
