@@ -7,8 +7,10 @@
 #include "widgets/limited_line_edit.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringEncoder>
@@ -402,6 +404,77 @@ class TestSettings : public QObject
         window->queryUnload();
         QFile file(dataFile(LastPicture));
         QCOMPARE(file.exists(), !content.isEmpty());
+    }
+
+    // The last picture is written at exit only when the file no longer holds it as
+    // it was read at start.
+    void lastPictureWrittenOnlyWhenChanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("written");
+        // clang-format off
+        QTest::newRow("unchanged")          << "none"     << false;
+        QTest::newRow("rewritten in place") << "in place" << true;
+        QTest::newRow("replaced")           << "replaced" << true;
+        QTest::newRow("removed")            << "removed"  << true;
+        QTest::newRow("picture turned")     << "turned"   << true;
+        QTest::newRow("other picture")      << "opened"   << true;
+        // clang-format on
+    }
+
+    void lastPictureWrittenOnlyWhenChanged()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, written);
+        QVERIFY(QDir().mkpath(m_dir->path() + "/pelmo"));
+        writeFile(dataFile(Settings),
+                  settingsText({"0", "0", "0", "8", "Corvadから取り込み"}, "Ver10", "0").toUtf8());
+        writeFile(dataFile(Marker), QByteArray());
+        // A PNG: whatever the program writes is a bitmap.
+        QVERIFY(pattern(40, 30, Qt::green).save(dataFile(LastPicture), "PNG"));
+        QFile original(dataFile(LastPicture));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray bytes = original.readAll();
+        original.close();
+
+        auto window = start();
+        QCOMPARE(window->currentPicture().size(), QSize(40, 30));
+        const QString sibling = pictureFile("sibling.png");
+        if (change == "in place") {
+            // Same inode and size; a sibling that wrote later leaves a later time.
+            QByteArray other = bytes;
+            other[other.size() / 2] = char(other[other.size() / 2] ^ 0x55);
+            QFile file(dataFile(LastPicture));
+            const QDateTime modified = QFileInfo(file).lastModified();
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QCOMPARE(file.write(other), other.size());
+            QVERIFY(file.setFileTime(modified.addSecs(2), QFileDevice::FileModificationTime));
+        } else if (change == "replaced") {
+            writeFile(sibling, bytes);
+            QVERIFY(QFile::remove(dataFile(LastPicture)));
+            QVERIFY(QFile::rename(sibling, dataFile(LastPicture)));
+        } else if (change == "removed") {
+            QVERIFY(QFile::remove(dataFile(LastPicture)));
+        } else if (change == "turned") {
+            window->RotatePicture();
+        } else if (change == "opened") {
+            QVERIFY(pattern(50, 20, Qt::cyan).save(sibling));
+            openPicture(*window, sibling);
+        }
+        const QImage shown = window->currentPicture().convertToFormat(QImage::Format_RGB32);
+        window->queryUnload();
+
+        QFile file(dataFile(LastPicture));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray after = file.readAll();
+        QCOMPARE(after.startsWith("BM"), written);
+        if (!written)
+            QCOMPARE(after, bytes);
+        QCOMPARE(QImage::fromData(after).convertToFormat(QImage::Format_RGB32), shown);
+        QVERIFY(m_messages.isEmpty());
+        // Nothing half-written is left beside it.
+        QCOMPARE(QDir(m_dir->path() + "/pelmo").entryList(QDir::Files | QDir::System),
+                 (QStringList{Settings, LastPicture, Marker}));
     }
 
     void noSettingsFile()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/file_stamp.h"
+
 #include <QImage>
 #include <QMessageBox>
 #include <QString>
@@ -211,6 +213,9 @@ class Form1 : public QWidget
     bool m_dragging = false;
     int m_hoverMask = 0;
     QImage m_picture; // the current picture, shared by the preview and the paper
+    // The last-picture file as it was when it last held exactly the current picture;
+    // empty when the picture came from elsewhere or changed since.
+    std::optional<FileStamp> m_savedCopy;
     double m_previewZoom = 1;
     QString m_lastDropPath;
 };

@@ -11,6 +11,7 @@
 #include "picture/preview_fit.h"
 #include "picture/preview_image.h"
 #include "picture/quarter_turn.h"
+#include "suite/handover_request.h"
 #include "widgets/limited_line_edit.h"
 
 #include <QComboBox>
@@ -116,17 +117,23 @@ void Form1::setCurrentPicture(QImage picture)
     source->hide();
     source->setStretch(false);
     m_picture = std::move(picture);
+    m_savedCopy.reset();
     FitPreview();
 }
 
 bool Form1::LoadIntoPreview(const QString &path, bool iconChoices)
 {
+    const std::optional<FileStamp> before = FileStamp::of(path);
     // Read first: a file that cannot be read leaves the current picture as it is.
     std::optional<QImage> loaded =
         PictureService::loadPicture(path, iconChoices ? smallIconSize(this) : 0);
     if (!loaded)
         return false;
     setCurrentPicture(std::move(*loaded));
+    // Read whole and untouched while it was read: the exit need not write it back.
+    if (!iconChoices && before && path == dataFile(Handover::SharedFile) &&
+        before == FileStamp::of(path))
+        m_savedCopy = before;
     return true;
 }
 

@@ -185,8 +185,14 @@ void Form1::SaveSettings()
     const QByteArray text = SettingsFile::write(values, papers);
     FileReplace::write(dataFile(SettingsFile::FileName),
                        [&text](QIODevice &file) { return file.write(text) == text.size(); });
-    if (!m_picture.isNull())
-        PictureService::savePicture(m_picture, dataFile(Handover::SharedFile));
+    // A 6000 x 4000 picture is 72 MB of bitmap: not written again while the file still
+    // holds it as we read or wrote it.
+    const QString lastPicture = dataFile(Handover::SharedFile);
+    if (!m_picture.isNull() && !(m_savedCopy && m_savedCopy == FileStamp::of(lastPicture))) {
+        m_savedCopy.reset();
+        if (PictureService::savePicture(m_picture, lastPicture))
+            m_savedCopy = FileStamp::of(lastPicture);
+    }
 }
 
 void Form1::setLabelSend(const QString &text)
