@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and starts Pelmora.  "./run.sh install [PREFIX]"
-# installs it instead (default prefix ~/.local).
+# installs it instead (default prefix ~/.local); "./run.sh package" makes the
+# Debian package build/pelmora_<version>_<arch>.deb.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
@@ -9,6 +10,10 @@ bash scripts/install-deps.sh "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
 
+if [ "${1:-}" = "package" ]; then
+    cmake --build build --target package
+    exit 0
+fi
 if [ "${1:-}" = "install" ]; then
     prefix="${2:-$HOME/.local}"
     cmake --install build --prefix "$prefix"

@@ -33,9 +33,12 @@ endforeach()
 # Written separately from the program; a tree without it still installs.
 install(FILES ${PELMO_ASSETS_DIR}/pelmo.htm DESTINATION ${PELMO_INSTALL_PROGRAMDIR} OPTIONAL)
 
-install(FILES ${PELMO_ASSETS_DIR}/pelmora.desktop
+# Software centres match the AppStream component to the desktop entry by name,
+# so both carry the component id.
+set(PELMO_APP_ID io.github.pelmora.pelmora)
+install(FILES ${PELMO_ASSETS_DIR}/${PELMO_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PELMO_ASSETS_DIR}/io.github.pelmora.Pelmora.metainfo.xml
+install(FILES ${PELMO_ASSETS_DIR}/${PELMO_APP_ID}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size IN ITEMS 16 22 24 32 48 64 128 256)
     install(FILES ${PELMO_ASSETS_DIR}/app/pelmora-${size}.png
@@ -44,6 +47,8 @@ foreach(size IN ITEMS 16 22 24 32 48 64 128 256)
 endforeach()
 install(FILES ${PELMO_ASSETS_DIR}/app/pelmora.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+include(${CMAKE_CURRENT_LIST_DIR}/docs.cmake)
 
 if(NOT TARGET uninstall)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/uninstall.cmake.in

@@ -11,7 +11,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pelmo"));
     // Lets the desktop match the window to its menu entry and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("pelmora"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.pelmora.pelmora"));
     StartOptions options = StartOptions::fromApplication();
 
     // For installers and packagers: where the program found its manual and data folder.

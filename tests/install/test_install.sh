@@ -64,18 +64,53 @@ else
     check "no manual installed when the source has none" test ! -e "$programdir/pelmo.htm"
 fi
 
-desktop=$prefix/share/applications/pelmora.desktop
-metainfo=$prefix/share/metainfo/io.github.pelmora.Pelmora.metainfo.xml
-check "desktop entry installed" test -f "$desktop"
-check "AppStream metadata installed" test -f "$metainfo"
-check "desktop-file-validate accepts the desktop entry" desktop-file-validate "$desktop"
-check "appstreamcli accepts the metadata" appstreamcli validate --no-net "$metainfo"
-# validate-tree also matches the launchable against the installed desktop entry.
-check "appstreamcli accepts the installed tree" appstreamcli validate-tree --no-net "$root"
-
 png_size() { # prints WIDTHxHEIGHT from the PNG header
     od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8 }'
 }
+
+# Software centres pair the AppStream component with the desktop entry of the same name.
+app_id=io.github.pelmora.pelmora
+desktop=$prefix/share/applications/$app_id.desktop
+metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
+check "desktop entry installed" test -f "$desktop"
+check "AppStream metadata installed" test -f "$metainfo"
+check "desktop-file-validate accepts the desktop entry" desktop-file-validate "$desktop"
+check "the metadata's component id is $app_id" grep -q "<id>$app_id</id>" "$metainfo"
+check "the metadata launches $app_id.desktop" \
+    grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo"
+# Pedantic findings do not change appstreamcli's exit status: only silence is clean.
+clean="✔ Validation was successful."
+said=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1)
+check "appstreamcli validate --pedantic has nothing to say: $said" test "$said" = "$clean"
+# validate-tree also matches the launchable against the installed desktop entry.
+said=$(appstreamcli validate-tree --pedantic --no-net "$root" 2>&1)
+check "appstreamcli validate-tree --pedantic has nothing to say: $said" test "$said" = "$clean"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+check "the metadata lists release $version" grep -q "<release version=\"$version\"" "$metainfo"
+
+# Each screenshot is a picture of docs/ (published under the same name), with
+# the size the metadata gives.
+screenshots=$(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">.*/\([^/<]*\)</image>.*|\3 \1x\2|p' "$metainfo")
+check "the metadata has screenshots" test -n "$screenshots"
+while read -r name size; do
+    [ -n "$name" ] || continue
+    shot=$source/docs/$name
+    check "screenshot $name is in docs/" test -f "$shot"
+    [ -f "$shot" ] && check "screenshot $name is $size" test "$(png_size "$shot")" = "$size"
+done <<<"$screenshots"
+
+# Manual pages, English and Japanese, gzipped for man; the licence terms in doc/.
+for exe in $executables; do
+    for dir in man1 ja/man1; do
+        page=$prefix/share/man/$dir/$exe.1.gz
+        check "manual page $dir/$exe.1.gz installed" gzip -t "$page"
+        [ -f "$page" ] && check "$dir/$exe.1.gz names $exe in NAME" \
+            grep -q "^$exe - " <<<"$(lexgrog "$page" 2>/dev/null | sed 's/^[^"]*"//')"
+    done
+done
+check "copyright installed" cmp -s "$source/packaging/copyright" "$prefix/share/doc/pelmora/copyright"
+check "the Debian changelog is only for the package" test ! -e "$prefix/share/doc/pelmora/changelog.Debian.gz"
+
 for size in 16 22 24 32 48 64 128 256; do
     icon=$prefix/share/icons/hicolor/${size}x${size}/apps/pelmora.png
     check "icon ${size}x${size} installed" test -f "$icon"
