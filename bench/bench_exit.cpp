@@ -3,6 +3,7 @@
 // the exit of a run that only restored that picture, which has nothing to write but
 // the settings.
 #include "bench_common.h"
+#include "bench_desktop.h"
 
 #include "app/main_window.h"
 
@@ -18,17 +19,13 @@ int main(int argc, char *argv[])
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
     const QString jpeg = Bench::bigJpeg();
     const QString bitmap = home.filePath(QStringLiteral("reference.bmp"));
+    BenchDesktop desktop("bench_exit");
 
     // A window of its own for every exit: the shutdown runs once per window.
     auto startedWindow = [&] {
         StartOptions options;
         options.programFolder = home.path() + QStringLiteral("/prog/pelmo");
-        auto window = std::make_unique<Form1>(options);
-        window->messageHandler = [](QMessageBox::Icon, const QString &text, const QString &) {
-            std::fprintf(stderr, "bench_exit: %s\n", qPrintable(text));
-            std::exit(1);
-            return QMessageBox::Ok;
-        };
+        auto window = std::make_unique<Form1>(options, desktop);
         window->load();
         window->show();
         return window;

@@ -1,6 +1,7 @@
 // Pictures: loading and fitting a 6000 x 4000 JPEG against decoding it alone, and the
 // quarter turn against a plain copy of the same pixel bytes.
 #include "bench_common.h"
+#include "bench_desktop.h"
 
 #include "app/main_window.h"
 #include "picture/quarter_turn.h"
@@ -18,12 +19,8 @@ int main(int argc, char *argv[])
 
     StartOptions options;
     options.programFolder = home.path() + QStringLiteral("/prog/pelmo");
-    Form1 window(options);
-    window.messageHandler = [](QMessageBox::Icon, const QString &text, const QString &) {
-        std::fprintf(stderr, "bench_pictures: %s\n", qPrintable(text));
-        std::exit(1);
-        return QMessageBox::Ok;
-    };
+    BenchDesktop desktop("bench_pictures");
+    Form1 window(options, desktop);
     window.load();
     window.show();
 

@@ -1,10 +1,26 @@
 #include "app/main_window.h"
 #include "app/startup_probe.h"
+#include "widgets/system_desktop.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
+
+namespace {
+
+// The self-check runs unattended: nothing may wait for an answer.
+class UnattendedDesktop : public SystemDesktop
+{
+  public:
+    QMessageBox::StandardButton ask(QWidget *, QMessageBox::Icon, const QString &, const QString &,
+                                    QMessageBox::StandardButtons) override
+    {
+        return QMessageBox::Ok;
+    }
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -17,10 +33,8 @@ int main(int argc, char *argv[])
     // For installers and packagers: where the program found its manual and data folder.
     if (options.argument == QLatin1String("--self-check")) {
         options.argument.clear();
-        Form1 window(options);
-        window.messageHandler = [](QMessageBox::Icon, const QString &, const QString &) {
-            return QMessageBox::Ok;
-        };
+        UnattendedDesktop desktop;
+        Form1 window(options, desktop);
         window.load();
         const QString manual = options.programFolder + QStringLiteral("/pelmo.htm");
         std::printf("manual=%s\ndatafolder=%s\n",
@@ -29,7 +43,8 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    Form1 window(options);
+    SystemDesktop desktop;
+    Form1 window(options, desktop);
     window.load();
     StartupProbe::watch(&window); // bench/ only: PELMO_BENCH_EXIT_WHEN_IDLE=1
     window.show();

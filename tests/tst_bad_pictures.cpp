@@ -8,9 +8,9 @@
 #include "picture/picture_service.h"
 #include "picture/preview_area.h"
 #include "picture/preview_image.h"
-#include "picture_window.h"
 #include "suite/handover_request.h"
 #include "suite/handover_server.h"
+#include "test_window.h"
 #include "widgets/limited_line_edit.h"
 
 #include <QComboBox>
@@ -196,7 +196,7 @@ void BadPicturesTest::brokenFile()
     QFETCH(QString, way);
     const bool unreadable = kind == "no read permission";
     const bool byArgument = way == "argument";
-    PictureWindow pw(byArgument ? QStringLiteral("qcorvad") : QString());
+    TestWindow pw(byArgument ? QStringLiteral("qcorvad") : QString());
     // Every folder on the way must be open to the ordinary user of AsOrdinaryUser.
     const QString data = pw.dataFolder();
     QVERIFY(QFile::setPermissions(QFileInfo(data).path(),
@@ -248,13 +248,13 @@ void BadPicturesTest::brokenFile()
     QCOMPARE(w.TextImg1Ichi[0]->text(), QStringLiteral("12.5"));
 
     if (way == "dialog") {
-        pw.dialogAnswer = badPath;
+        pw.desktop.chosenFile = badPath;
         AsOrdinaryUser user(unreadable);
         w.CommandOption_Click(3); // "開く"
     } else if (way == "drop") {
         dropOn(w.Picture1, badPath);
         AsOrdinaryUser user(unreadable);
-        QTRY_COMPARE(pw.messages.size(), 1);
+        QTRY_COMPARE(pw.desktop.messages.size(), 1);
     } else if (way == "socket") {
         QTRY_VERIFY(w.handoverServer() && w.handoverServer()->isListening());
         QVERIFY(QFile::remove(badPath));
@@ -263,11 +263,11 @@ void BadPicturesTest::brokenFile()
     }
 
     const bool warns = way == "dialog" || way == "drop" || byArgument;
-    QCOMPARE(pw.messages.size(), warns ? 1 : 0);
+    QCOMPARE(pw.desktop.messages.size(), warns ? 1 : 0);
     if (warns) {
-        QCOMPARE(pw.messages[0].icon, QMessageBox::Warning);
-        QCOMPARE(pw.messages[0].text, Unreadable);
-        QCOMPARE(pw.messages[0].title, Caption);
+        QCOMPARE(pw.desktop.messages[0].icon, QMessageBox::Warning);
+        QCOMPARE(pw.desktop.messages[0].text, Unreadable);
+        QCOMPARE(pw.desktop.messages[0].title, Caption);
     }
     if (byArgument) {
         // The hand-over file named on the command line is broken: the restored

@@ -5,10 +5,10 @@
 // The writer is this test program itself, started again with PELMO_CRASH_WRITER=1: a
 // real main window that saves two different states in turn, as fast as it can, until
 // it is killed.
-#include "app/main_window.h"
 #include "app/settings_file.h"
 #include "paper/adjust_panel.h"
 #include "picture/picture_service.h"
+#include "test_window.h"
 #include "widgets/limited_line_edit.h"
 
 #include <QApplication>
@@ -18,7 +18,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -48,13 +47,6 @@ QString dataHome()
     return qEnvironmentVariable("XDG_DATA_HOME");
 }
 
-StartOptions options()
-{
-    StartOptions start;
-    start.programFolder = dataHome() + "/prog/pelmo";
-    return start;
-}
-
 void apply(Form1 &w, const State &state)
 {
     const QString picture = dataHome() + u'/' + state.pictureName;
@@ -70,16 +62,15 @@ void apply(Form1 &w, const State &state)
 // Saves the two states in turn until killed; reports each save on stdout.
 int writeUntilKilled()
 {
-    Form1 w(options());
-    w.messageHandler = [](QMessageBox::Icon, const QString &, const QString &) {
-        return QMessageBox::Ok;
-    };
-    w.load();
+    // The home the test made and handed down.
+    TestWindow home(QString(), dataHome());
+    const std::unique_ptr<Form1> w = home.make();
+    w->load();
     for (quint64 round = 0;; ++round) {
-        apply(w, States[round % 2]);
+        apply(*w, States[round % 2]);
         std::printf("saving %llu\n", static_cast<unsigned long long>(round));
         std::fflush(stdout);
-        w.SaveSettings();
+        w->SaveSettings();
         std::printf("saved %llu\n", static_cast<unsigned long long>(round));
         std::fflush(stdout);
     }
@@ -112,13 +103,11 @@ class CrashSafetyTest : public QObject
 
 void CrashSafetyTest::killedWhileSaving()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    qputenv("XDG_DATA_HOME", dir.path().toUtf8());
+    TestWindow home;
     for (const State &s : States) {
         QImage picture(s.pictureSize, QImage::Format_RGB32);
         picture.fill(s.colour);
-        QVERIFY(picture.save(dir.filePath(s.pictureName), "PNG"));
+        QVERIFY(picture.save(home.path(s.pictureName), "PNG"));
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("PELMO_CRASH_WRITER", "1");
@@ -149,7 +138,7 @@ void CrashSafetyTest::killedWhileSaving()
         QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
 
         // The settings file, when there is one, holds one whole state.
-        QFile ini(dir.filePath("pelmo/pelmo.ini"));
+        QFile ini(home.path("pelmo/pelmo.ini"));
         int expected = -1;
         if (ini.open(QIODevice::ReadOnly)) {
             expected = stateOf(SettingsFile::read(ini.readAll(), AdjustPanel::Rows));
@@ -160,15 +149,11 @@ void CrashSafetyTest::killedWhileSaving()
         }
 
         // It starts again, and shows what the settings say.
-        Form1 w(options());
-        QStringList messages;
-        w.messageHandler = [&](QMessageBox::Icon, const QString &text, const QString &) {
-            messages << text;
-            return QMessageBox::Ok;
-        };
-        w.load();
-        w.show();
-        QVERIFY2(messages.isEmpty(), qPrintable(where + ": " + messages.join(' ')));
+        home.desktop.messages.clear();
+        const std::unique_ptr<Form1> started = home.open();
+        const Form1 &w = *started;
+        QVERIFY2(home.desktop.messages.isEmpty(),
+                 qPrintable(where + ": " + home.desktop.texts().join(' ')));
         if (expected < 0)
             continue;
         const State &s = States[expected];
@@ -180,7 +165,7 @@ void CrashSafetyTest::killedWhileSaving()
         // is always a whole picture. A run killed before its first picture was saved
         // leaves none.
         const QSize shown = w.currentPicture().size();
-        if (!QFile::exists(dir.filePath("pelmo/pelmo.sys"))) {
+        if (!QFile::exists(home.path("pelmo/pelmo.sys"))) {
             QVERIFY(shown.isEmpty());
             continue;
         }

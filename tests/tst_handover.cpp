@@ -1,8 +1,8 @@
 // Pictures handed over by sibling programs while the program runs: the real local
 // socket, the real pelmo-send, the shared file and the suite marker.
-#include "app/main_window.h"
 #include "suite/handover_request.h"
 #include "suite/handover_server.h"
+#include "test_window.h"
 #include "widgets/limited_line_edit.h"
 
 #include <QComboBox>
@@ -13,7 +13,6 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -54,25 +53,12 @@ class TestHandover : public QObject
     Q_OBJECT
 
   private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TestWindow> m_home;
     std::unique_ptr<Form1> m_window;
 
-    QString dataFile(const QString &name) const { return m_dir->path() + "/pelmo/" + name; }
+    QString dataFile(const QString &name) const { return m_home->home() + "/pelmo/" + name; }
 
-    std::unique_ptr<Form1> start()
-    {
-        StartOptions options;
-        options.programFolder = m_dir->path() + "/prog/pelmo";
-        options.argument = "";
-        auto window = std::make_unique<Form1>(options);
-        window->messageHandler = [](QMessageBox::Icon, const QString &text, const QString &) {
-            qWarning("unexpected message: %s", qPrintable(text));
-            return QMessageBox::Ok;
-        };
-        window->load();
-        window->show();
-        return window;
-    }
+    std::unique_ptr<Form1> start() { return m_home->open(); }
 
     void setMarker(bool present)
     {
@@ -134,9 +120,7 @@ class TestHandover : public QObject
   private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        qputenv("XDG_DATA_HOME", m_dir->path().toUtf8());
+        m_home = std::make_unique<TestWindow>();
         m_window = start();
         QTRY_VERIFY(m_window->handoverServer() && m_window->handoverServer()->isListening());
         writeShared(64, 48);
@@ -145,8 +129,11 @@ class TestHandover : public QObject
 
     void cleanup()
     {
+        const QStringList messages = m_home->desktop.texts();
         m_window.reset();
-        m_dir.reset();
+        m_home.reset();
+        // Hand-overs never ask the user anything.
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
     }
 
     void payloads_data()

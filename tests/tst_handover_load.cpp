@@ -1,15 +1,14 @@
 // Many hand-over requests over the real socket: a thousand in a row and twenty at
 // once. Every one is answered, each one is handled completely (the picture loaded and
 // fitted, the caption set) before its answer, and the program's memory stays flat.
-#include "app/main_window.h"
 #include "suite/handover_request.h"
 #include "suite/handover_server.h"
+#include "test_window.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QLocalSocket>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 #include <unistd.h>
@@ -73,42 +72,30 @@ class HandoverLoadTest : public QObject
     void twentyAtOnce();
 
   private:
-    QString socketPath() const { return m_dir->filePath("pelmo/pelmo.sock"); }
+    QString socketPath() const { return m_home->path("pelmo/pelmo.sock"); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Form1> m_window;
-    int m_messages = 0;
+    std::unique_ptr<TestWindow> m_home;
+    Form1 *m_window = nullptr;
 };
 
 void HandoverLoadTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    qputenv("XDG_DATA_HOME", m_dir->path().toUtf8());
-    StartOptions options;
-    options.programFolder = m_dir->path() + "/prog/pelmo";
-    m_window = std::make_unique<Form1>(options);
-    m_messages = 0;
-    m_window->messageHandler = [this](QMessageBox::Icon, const QString &, const QString &) {
-        ++m_messages;
-        return QMessageBox::Ok;
-    };
-    m_window->load();
-    m_window->show();
+    m_home = std::make_unique<TestWindow>();
+    m_window = &m_home->start();
     QTRY_VERIFY(m_window->handoverServer() && m_window->handoverServer()->isListening());
 
-    QFile marker(m_dir->filePath("pelmo/qapp5m.sys"));
+    QFile marker(m_home->path("pelmo/qapp5m.sys"));
     QVERIFY(marker.open(QIODevice::WriteOnly));
     // Large enough that keeping one copy per request would show in the memory.
     QImage picture(300, 200, QImage::Format_RGB32);
     picture.fill(QColor(200, 120, 40));
-    QVERIFY(picture.save(m_dir->filePath("pelmo/pelmo.sys"), "PNG"));
+    QVERIFY(picture.save(m_home->path("pelmo/pelmo.sys"), "PNG"));
 }
 
 void HandoverLoadTest::cleanup()
 {
-    m_window.reset();
-    m_dir.reset();
+    m_window = nullptr;
+    m_home.reset();
 }
 
 void HandoverLoadTest::thousandInARow()
@@ -127,7 +114,7 @@ void HandoverLoadTest::thousandInARow()
         QCOMPARE(m_window->Label1->text(), Captions[i % 3]);
         QCOMPARE(m_window->currentPicture().size(), QSize(300, 200));
     }
-    QCOMPARE(m_messages, 0);
+    QCOMPARE(m_home->desktop.messages.size(), 0);
 #if defined(__SANITIZE_ADDRESS__)
     // AddressSanitizer holds freed memory back on purpose; its leak check stands in.
     Q_UNUSED(settled);

@@ -1,14 +1,13 @@
 // The toolbar starts the sibling programs, the manual and the home page: real stand-in
 // programs in a temporary program folder, and the prompts when they are missing.
 #include "app/app_texts.h"
-#include "app/main_window.h"
 #include "paper/settings_panel.h"
+#include "test_window.h"
 #include "widgets/picture_button.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <memory>
@@ -22,13 +21,6 @@ out="$PELMO_LAUNCH_LOG/$(basename "$0")"
 mv "$out.part" "$out"
 )sh";
 
-struct Message
-{
-    QMessageBox::Icon icon;
-    QString text;
-    QString title;
-};
-
 } // namespace
 
 class TestLaunch : public QObject
@@ -36,32 +28,15 @@ class TestLaunch : public QObject
     Q_OBJECT
 
   private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TestWindow> m_home;
     QString m_programFolder;
     QString m_log;
-    QList<Message> m_messages;
-    QList<QUrl> m_opened;
-    QMessageBox::StandardButton m_answer = QMessageBox::No;
     QString m_startedFrom;
 
     std::unique_ptr<Form1> start()
     {
-        StartOptions options;
-        options.programFolder = m_programFolder;
-        options.argument = "";
-        auto window = std::make_unique<Form1>(options);
-        window->messageHandler = [this](QMessageBox::Icon icon, const QString &text,
-                                        const QString &title) {
-            m_messages << Message{icon, text, title};
-            return m_answer;
-        };
-        window->openUrlHook = [this](const QUrl &url) {
-            m_opened << url;
-            return true;
-        };
-        window->load();
-        window->show();
-        return window;
+        m_home->options.programFolder = m_programFolder;
+        return m_home->open();
     }
 
     void install(const QString &name)
@@ -87,25 +62,21 @@ class TestLaunch : public QObject
   private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        qputenv("XDG_DATA_HOME", (m_dir->path() + "/data").toUtf8());
+        m_home = std::make_unique<TestWindow>();
+        m_home->desktop.answer = QMessageBox::No;
         // A folder name a shell would act on: the programs must still start as they are.
-        m_programFolder = m_dir->path() + "/My Apps; $(touch INJECTED) 'x'/pelmo";
-        m_log = m_dir->path() + "/log";
+        m_programFolder = m_home->home() + "/My Apps; $(touch INJECTED) 'x'/pelmo";
+        m_log = m_home->home() + "/log";
         QVERIFY(QDir().mkpath(m_programFolder));
         QVERIFY(QDir().mkpath(m_log));
         qputenv("PELMO_LAUNCH_LOG", m_log.toUtf8());
-        m_messages.clear();
-        m_opened.clear();
-        m_answer = QMessageBox::No;
         m_startedFrom = QDir::currentPath();
     }
 
     void cleanup()
     {
         QDir::setCurrent(m_startedFrom);
-        m_dir.reset();
+        m_home.reset();
     }
 
     void startsSibling_data()
@@ -124,16 +95,16 @@ class TestLaunch : public QObject
         for (const char *name : {"tessil", "corvad", "hollin"})
             install(name);
         auto window = start();
-        QVERIFY(QDir::setCurrent(m_dir->path()));
+        QVERIFY(QDir::setCurrent(m_home->home()));
         window->CommandOption_Click(button);
         QTRY_VERIFY(QFile::exists(m_log + "/" + executable));
         const QString folder = QFileInfo(m_programFolder).canonicalFilePath();
         QCOMPARE(received(executable), (QStringList{"1", "pelmo", folder}));
-        QVERIFY(m_messages.isEmpty());
-        QVERIFY(m_opened.isEmpty());
+        QVERIFY(m_home->desktop.messages.isEmpty());
+        QVERIFY(m_home->desktop.opened.isEmpty());
         // The program's folder stays the current folder.
         QCOMPARE(QDir::current().canonicalPath(), folder);
-        QVERIFY(QDir(m_dir->path()).entryList({"INJECTED"}, QDir::AllEntries).isEmpty());
+        QVERIFY(QDir(m_home->home()).entryList({"INJECTED"}, QDir::AllEntries).isEmpty());
         QVERIFY(!QFile::exists(m_programFolder + "/INJECTED"));
     }
 
@@ -155,33 +126,34 @@ class TestLaunch : public QObject
         QFETCH(int, button);
         QFETCH(QString, firstLine);
         QFETCH(int, answer);
-        m_answer = QMessageBox::StandardButton(answer);
+        m_home->desktop.answer = QMessageBox::StandardButton(answer);
         // Another sibling in the folder is no stand-in for the one asked for.
         install(button == 5 ? "corvad" : "tessil");
         auto window = start();
         window->CommandOption_Click(button);
-        QCOMPARE(m_messages.size(), 1);
-        QCOMPARE(m_messages[0].icon, QMessageBox::NoIcon);
-        QCOMPARE(m_messages[0].title, QStringLiteral("Pelmora[Quillon softアプリ]"));
-        QCOMPARE(m_messages[0].text.split(u'\n'),
+        QCOMPARE(m_home->desktop.messages.size(), 1);
+        QCOMPARE(m_home->desktop.messages[0].icon, QMessageBox::NoIcon);
+        QCOMPARE(m_home->desktop.messages[0].title, QStringLiteral("Pelmora[Quillon softアプリ]"));
+        QCOMPARE(m_home->desktop.messages[0].text.split(u'\n'),
                  (QStringList{firstLine, QStringLiteral("インストールしますか？")}));
         const QList<QUrl> expected =
             answer == QMessageBox::Yes ? QList<QUrl>{QUrl(AppTexts::HomePage)} : QList<QUrl>{};
-        QCOMPARE(m_opened, expected);
+        QCOMPARE(m_home->desktop.opened, expected);
         QVERIFY(QDir(m_log).isEmpty());
     }
 
     void manualAndHomePage()
     {
         auto window = start();
-        QVERIFY(QDir::setCurrent(m_dir->path()));
+        QVERIFY(QDir::setCurrent(m_home->home()));
         window->CommandOption[1]->click();
         window->CommandOption[2]->click();
-        QCOMPARE(m_opened, (QList<QUrl>{QUrl::fromLocalFile(m_programFolder + "/pelmo.htm"),
-                                        QUrl(AppTexts::HomePage)}));
-        QVERIFY(m_opened[1].isValid());
-        QCOMPARE(m_opened[1].scheme(), QStringLiteral("https"));
-        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(m_home->desktop.opened,
+                 (QList<QUrl>{QUrl::fromLocalFile(m_programFolder + "/pelmo.htm"),
+                              QUrl(AppTexts::HomePage)}));
+        QVERIFY(m_home->desktop.opened[1].isValid());
+        QCOMPARE(m_home->desktop.opened[1].scheme(), QStringLiteral("https"));
+        QVERIFY(m_home->desktop.messages.isEmpty());
     }
 
     void manualBesideTheProgram()
@@ -190,8 +162,8 @@ class TestLaunch : public QObject
         m_programFolder = QStringLiteral(PELMO_BINARY_DIR "/pelmo");
         auto window = start();
         window->OpenManual();
-        QCOMPARE(m_opened.size(), 1);
-        QFile manual(m_opened[0].toLocalFile());
+        QCOMPARE(m_home->desktop.opened.size(), 1);
+        QFile manual(m_home->desktop.opened[0].toLocalFile());
         QVERIFY(manual.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(manual.readAll());
         QVERIFY(text.contains(QStringLiteral("<meta charset=\"utf-8\">")));
@@ -208,7 +180,7 @@ class TestLaunch : public QObject
         QTRY_VERIFY(QFile::exists(m_log + "/qspps"));
         // Started by its full path, without an argument, from the current folder.
         QCOMPARE(received("qspps"), (QStringList{"0", QDir(m_log).canonicalPath()}));
-        QVERIFY(m_messages.isEmpty());
+        QVERIFY(m_home->desktop.messages.isEmpty());
     }
 
     void missingPrinterSettingsTool_data()
@@ -223,20 +195,20 @@ class TestLaunch : public QObject
     {
         QFETCH(int, answer);
         QFETCH(int, opened);
-        m_answer = QMessageBox::StandardButton(answer);
+        m_home->desktop.answer = QMessageBox::StandardButton(answer);
         auto window = start();
         QVERIFY(window->PictureOption->Commandqspps->isHidden());
         window->PictureOption->Commandqspps->click();
-        QCOMPARE(m_messages.size(), 1);
-        QCOMPARE(m_messages[0].icon, QMessageBox::Warning);
-        QCOMPARE(m_messages[0].title, QStringLiteral("[Quillon softアプリ]"));
-        QCOMPARE(m_messages[0].text.split(u'\n'),
+        QCOMPARE(m_home->desktop.messages.size(), 1);
+        QCOMPARE(m_home->desktop.messages[0].icon, QMessageBox::Warning);
+        QCOMPARE(m_home->desktop.messages[0].title, QStringLiteral("[Quillon softアプリ]"));
+        QCOMPARE(m_home->desktop.messages[0].text.split(u'\n'),
                  (QStringList{"最新版のArdaneをインストールする必要があります",
                               "ArdaneはQuillon softホームページからダウンロードしていただけます",
                               "インストールしますか？"}));
-        QCOMPARE(m_opened.size(), opened);
+        QCOMPARE(m_home->desktop.opened.size(), opened);
         if (opened)
-            QCOMPARE(m_opened[0], QUrl(AppTexts::HomePage));
+            QCOMPARE(m_home->desktop.opened[0], QUrl(AppTexts::HomePage));
     }
 };
 

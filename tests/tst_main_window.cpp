@@ -1,9 +1,9 @@
-#include "app/main_window.h"
 #include "base/units.h"
 #include "paper/adjust_panel.h"
 #include "paper/paper_catalogue.h"
 #include "paper/paper_view.h"
 #include "paper/settings_panel.h"
+#include "test_window.h"
 #include "widgets/hover_mask.h"
 #include "widgets/limited_line_edit.h"
 #include "widgets/picture_button.h"
@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -48,21 +47,17 @@ class MainWindowTest : public QObject
   private:
     std::unique_ptr<Form1> makeWindow();
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QStringList m_messages;
+    std::unique_ptr<TestWindow> m_home;
 };
 
 void MainWindowTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    qputenv("XDG_DATA_HOME", (m_dir->path() + "/data").toUtf8());
-    m_messages.clear();
+    m_home = std::make_unique<TestWindow>();
 }
 
 void MainWindowTest::cleanup()
 {
-    m_dir.reset();
+    m_home.reset();
 }
 
 // The pointer moving over a widget, as the window system reports it.
@@ -75,16 +70,7 @@ static void moveOver(QWidget *widget, QPoint pos = QPoint(5, 5))
 
 std::unique_ptr<Form1> MainWindowTest::makeWindow()
 {
-    StartOptions options;
-    options.programFolder = m_dir->path() + "/apps/pelmo";
-    auto w = std::make_unique<Form1>(options);
-    w->messageHandler = [this](QMessageBox::Icon, const QString &text, const QString &) {
-        m_messages << text;
-        return QMessageBox::Ok;
-    };
-    w->load();
-    w->show();
-    return w;
+    return m_home->open();
 }
 
 void MainWindowTest::firstStart()
@@ -119,7 +105,7 @@ void MainWindowTest::firstStart()
     QCOMPARE(w->PictureAdjust->LabelPName[15]->text(), QStringLiteral("洋型３号封筒横"));
     QCOMPARE(w->PictureOption->pos(),
              QPoint(qRound(Units::mmToPixels(97)), qRound(Units::mmToPixels(34))));
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_home->desktop.messages.isEmpty());
     // The window's inner size is 10950 x 7740 twips.
     QCOMPARE(w->size(), QSize(730, 516));
 }
@@ -136,7 +122,7 @@ void MainWindowTest::magnificationList()
 
 void MainWindowTest::dataFolderFromProgramFolder()
 {
-    const QString expected = m_dir->path() + "/data/pelmo";
+    const QString expected = m_home->path("pelmo");
     QVERIFY(!QFileInfo::exists(expected));
     {
         auto w = makeWindow();
@@ -148,21 +134,21 @@ void MainWindowTest::dataFolderFromProgramFolder()
     auto again = makeWindow();
     QCOMPARE(again->dataFolder(), expected);
     QVERIFY(again->dataFolderUsable());
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_home->desktop.messages.isEmpty());
 }
 
 void MainWindowTest::dataFolderThatCannotBeMade()
 {
-    QVERIFY(QDir().mkpath(m_dir->path() + "/data"));
-    QFile blocker(m_dir->path() + "/data/pelmo");
+    QFile blocker(m_home->path("pelmo"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.write("not a folder");
     blocker.close();
 
     auto w = makeWindow();
     QVERIFY(!w->dataFolderUsable());
-    QCOMPARE(m_messages.size(), 1);
-    QVERIFY(m_messages.first().contains(QStringLiteral("設定を保存せずに起動します")));
+    QCOMPARE(m_home->desktop.messages.size(), 1);
+    QVERIFY(m_home->desktop.messages.first().text.contains(
+        QStringLiteral("設定を保存せずに起動します")));
     // The program still runs: the paper is laid out, and the blocking file is untouched.
     QCOMPARE(w->LabelSize[0]->text(), QStringLiteral("210"));
     w->close();

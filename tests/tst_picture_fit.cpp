@@ -1,6 +1,6 @@
 #include "paper/paper_view.h"
 #include "picture/preview_area.h"
-#include "picture_window.h"
+#include "test_window.h"
 #include "widgets/limited_line_edit.h"
 
 #include <QComboBox>
@@ -23,7 +23,7 @@ class PictureFitTest : public QObject
     void magnificationChangeMatchesANewFit();
 
   private:
-    static void load(PictureWindow &pw, QSize size)
+    static void load(TestWindow &pw, QSize size)
     {
         QVERIFY(pw.window->LoadIntoPreview(
             pw.write("p.png", filled(size.width(), size.height(), Qt::gray)), false));
@@ -73,7 +73,7 @@ void PictureFitTest::fit()
     QFETCH(double, zoom);
     QFETCH(QRectF, shown);
 
-    PictureWindow pw;
+    TestWindow pw;
     pw.start();
     load(pw, pixels);
     Form1 &w = *pw.window;
@@ -97,7 +97,7 @@ void PictureFitTest::fit()
 
 void PictureFitTest::exactLimitStaysTrueSize()
 {
-    PictureWindow pw;
+    TestWindow pw;
     pw.start();
     Form1 &w = *pw.window;
     // 310 inner pixels: 0.9 of it is exactly 279, which is not "too large".
@@ -113,7 +113,7 @@ void PictureFitTest::exactLimitStaysTrueSize()
 
 void PictureFitTest::placedPictureFollowsTheFit()
 {
-    PictureWindow pw;
+    TestWindow pw;
     pw.start();
     Form1 &w = *pw.window;
     w.selectMagnification(18); // "2.0"
@@ -135,7 +135,7 @@ void PictureFitTest::placedPictureFollowsTheFit()
 
 void PictureFitTest::magnificationChangeMatchesANewFit()
 {
-    PictureWindow pw;
+    TestWindow pw;
     pw.start();
     Form1 &w = *pw.window;
     load(pw, QSize(211, 97));

@@ -1,6 +1,6 @@
 #include "paper/paper_view.h"
 #include "picture/preview_area.h"
-#include "picture_window.h"
+#include "test_window.h"
 
 #include <QDropEvent>
 #include <QLabel>
@@ -100,30 +100,30 @@ QMimeData *filesData(const QStringList &paths)
 
 void PictureLoadingTest::openFromDialog()
 {
-    PictureWindow pw;
+    TestWindow pw;
     pw.start();
-    pw.dialogAnswer = pw.write("chosen.jpg", filled(200, 100, Qt::yellow), "JPEG");
+    pw.desktop.chosenFile = pw.write("chosen.jpg", filled(200, 100, Qt::yellow), "JPEG");
     pw.window->CommandOption_Click(3); // "開く"
-    const Seen expected{QSize(200, 100), pw.dialogAnswer, "52.9", "26.5", "実寸表示", true};
+    const Seen expected{QSize(200, 100), pw.desktop.chosenFile, "52.9", "26.5", "実寸表示", true};
     QCOMPARE(seen(*pw.window), expected);
-    QVERIFY(pw.messages.isEmpty());
+    QVERIFY(pw.desktop.messages.isEmpty());
 }
 
 void PictureLoadingTest::dialogCancelled()
 {
-    PictureWindow pw;
+    TestWindow pw;
     pw.start();
     const Seen before = seen(*pw.window);
     pw.window->OpenPictureFile();
     QCOMPARE(seen(*pw.window), before);
 
-    pw.dialogAnswer = pw.write("a.png", filled(10, 20, Qt::red));
+    pw.desktop.chosenFile = pw.write("a.png", filled(10, 20, Qt::red));
     pw.window->OpenPictureFile();
     const Seen loaded = seen(*pw.window);
-    pw.dialogAnswer.clear();
+    pw.desktop.chosenFile.clear();
     pw.window->OpenPictureFile();
     QCOMPARE(seen(*pw.window), loaded);
-    QVERIFY(pw.messages.isEmpty());
+    QVERIFY(pw.desktop.messages.isEmpty());
 }
 
 void PictureLoadingTest::dialogFileUnreadable_data()
@@ -139,9 +139,9 @@ void PictureLoadingTest::dialogFileUnreadable_data()
 void PictureLoadingTest::dialogFileUnreadable()
 {
     QFETCH(QString, kind);
-    PictureWindow pw;
+    TestWindow pw;
     pw.start();
-    pw.dialogAnswer = pw.write("good.png", filled(500, 250, Qt::blue));
+    pw.desktop.chosenFile = pw.write("good.png", filled(500, 250, Qt::blue));
     pw.window->OpenPictureFile();
     const Seen before = seen(*pw.window);
     const QImage picture = pw.window->currentPicture();
@@ -157,24 +157,24 @@ void PictureLoadingTest::dialogFileUnreadable()
         QVERIFY(writeBytes(bad, encode(noise(300, 200), "JPEG").left(3000)));
     else
         QVERIFY(writeBytes(bad, pngHeaderOnly(60000, 60000)));
-    pw.dialogAnswer = bad;
+    pw.desktop.chosenFile = bad;
     pw.window->OpenPictureFile();
 
-    QCOMPARE(pw.messages.size(), 1);
-    QCOMPARE(pw.messages[0].icon, QMessageBox::Warning);
-    QCOMPARE(pw.messages[0].text, Unreadable);
-    QCOMPARE(pw.messages[0].title, Caption);
+    QCOMPARE(pw.desktop.messages.size(), 1);
+    QCOMPARE(pw.desktop.messages[0].icon, QMessageBox::Warning);
+    QCOMPARE(pw.desktop.messages[0].text, Unreadable);
+    QCOMPARE(pw.desktop.messages[0].title, Caption);
     QCOMPARE(seen(*pw.window), before);
     QCOMPARE(pw.window->currentPicture(), picture);
 }
 
 void PictureLoadingTest::iconComesInAtSmallSize()
 {
-    PictureWindow pw;
+    TestWindow pw;
     pw.start();
     const int small = pw.window->style()->pixelMetric(QStyle::PM_SmallIconSize);
-    pw.dialogAnswer = pw.path("icon.ico");
-    QVERIFY(writeBytes(pw.dialogAnswer,
+    pw.desktop.chosenFile = pw.path("icon.ico");
+    QVERIFY(writeBytes(pw.desktop.chosenFile,
                        joinIcons({filled(48, 48, Qt::blue, QImage::Format_ARGB32),
                                   filled(small, small, Qt::red, QImage::Format_ARGB32)})));
     pw.window->OpenPictureFile();
@@ -183,7 +183,7 @@ void PictureLoadingTest::iconComesInAtSmallSize()
 
     // Dropped, the same icon comes in the same way.
     pw.window->Picture1_OLEDragDrop({pw.write("other.png", filled(3, 3, Qt::green))});
-    pw.window->Picture1_OLEDragDrop({pw.dialogAnswer});
+    pw.window->Picture1_OLEDragDrop({pw.desktop.chosenFile});
     QCOMPARE(pw.window->currentPicture().size(), QSize(small, small));
 }
 
@@ -197,7 +197,7 @@ void PictureLoadingTest::drop_data()
 void PictureLoadingTest::drop()
 {
     QFETCH(bool, onPicture);
-    PictureWindow pw;
+    TestWindow pw;
     pw.start();
     Form1 &w = *pw.window;
     pw.window->Picture1_OLEDragDrop({pw.write("first.png", filled(100, 100, Qt::gray))});
@@ -213,15 +213,15 @@ void PictureLoadingTest::drop()
     const Seen expected{QSize(1000, 500), first, "264.6", "132.3", "0.28 倍表示", true};
     QCOMPARE(seen(w), expected);
     QCOMPARE(w.lastDropPath(), first);
-    QVERIFY(pw.messages.isEmpty());
+    QVERIFY(pw.desktop.messages.isEmpty());
 }
 
 void PictureLoadingTest::failedDropChangesNothing()
 {
-    PictureWindow pw;
+    TestWindow pw;
     pw.start();
     Form1 &w = *pw.window;
-    pw.dialogAnswer = pw.write("good.jpg", filled(400, 300, Qt::green), "JPEG");
+    pw.desktop.chosenFile = pw.write("good.jpg", filled(400, 300, Qt::green), "JPEG");
     w.OpenPictureFile();
     const Seen before = seen(w);
     const QSizeF placed(w.Picture2->image1()->widthMm(), w.Picture2->image1()->heightMm());
@@ -232,10 +232,10 @@ void PictureLoadingTest::failedDropChangesNothing()
     std::unique_ptr<QMimeData> data(filesData({bad}));
     dropOn(w.Picture1, *data);
 
-    QTRY_COMPARE(pw.messages.size(), 1);
-    QCOMPARE(pw.messages[0].icon, QMessageBox::Warning);
-    QCOMPARE(pw.messages[0].text, Unreadable);
-    QCOMPARE(pw.messages[0].title, Caption);
+    QTRY_COMPARE(pw.desktop.messages.size(), 1);
+    QCOMPARE(pw.desktop.messages[0].icon, QMessageBox::Warning);
+    QCOMPARE(pw.desktop.messages[0].text, Unreadable);
+    QCOMPARE(pw.desktop.messages[0].title, Caption);
     QCOMPARE(seen(w), before);
     QCOMPARE(QSizeF(w.Picture2->image1()->widthMm(), w.Picture2->image1()->heightMm()), placed);
     QCOMPARE(w.LabelPicsize[2]->text(), printWidth);
@@ -252,7 +252,7 @@ void PictureLoadingTest::dropWithoutFiles_data()
 void PictureLoadingTest::dropWithoutFiles()
 {
     QFETCH(QString, kind);
-    PictureWindow pw;
+    TestWindow pw;
     pw.start();
     Form1 &w = *pw.window;
     const QString earlier = pw.write("earlier.png", filled(30, 40, Qt::gray));
@@ -269,7 +269,7 @@ void PictureLoadingTest::dropWithoutFiles()
 
     QCOMPARE(seen(w), before);
     QCOMPARE(w.lastDropPath(), earlier);
-    QVERIFY(pw.messages.isEmpty());
+    QVERIFY(pw.desktop.messages.isEmpty());
 }
 
 void PictureLoadingTest::startArgument_data()
@@ -295,7 +295,7 @@ void PictureLoadingTest::startArgument()
 {
     QFETCH(QString, argument);
     QFETCH(QString, caption);
-    PictureWindow pw(argument);
+    TestWindow pw(argument);
     // Each sibling's file holds a picture of its own size, in a format of its own.
     const QStringList files = {"qhollin.sys", "qcorvad.sys", "sendMav.sys"};
     const QList<QSize> sizes = {QSize(11, 12), QSize(21, 22), QSize(31, 32)};
@@ -311,16 +311,16 @@ void PictureLoadingTest::startArgument()
     QCOMPARE(pw.window->Label1->text(), caption);
     QCOMPARE(pw.window->currentPicture().size(), row < 0 ? QSize(0, 0) : sizes[row]);
     QCOMPARE(pw.window->Picture1->imageSource()->isVisible(), row >= 0);
-    QVERIFY(pw.messages.isEmpty());
+    QVERIFY(pw.desktop.messages.isEmpty());
 }
 
 void PictureLoadingTest::unreadableHandoverFile()
 {
-    PictureWindow pw(QStringLiteral("qhollin"));
+    TestWindow pw(QStringLiteral("qhollin"));
     QVERIFY(writeBytes(pw.dataFolder() + "/qhollin.sys", "cut off"));
     pw.start();
-    QCOMPARE(pw.messages.size(), 1);
-    QCOMPARE(pw.messages[0].text, Unreadable);
+    QCOMPARE(pw.desktop.messages.size(), 1);
+    QCOMPARE(pw.desktop.messages[0].text, Unreadable);
     QCOMPARE(pw.window->Label1->text(), QString());
     QVERIFY(pw.window->currentPicture().isNull());
     QVERIFY(!pw.window->Picture1->imageSource()->isVisible());

@@ -2,7 +2,7 @@
 #include "base/units.h"
 #include "paper/paper_view.h"
 #include "picture/preview_area.h"
-#include "picture_window.h"
+#include "test_window.h"
 #include "widgets/limited_line_edit.h"
 
 #include <QComboBox>
@@ -94,7 +94,7 @@ QPointF placedAt(const Form1 &w)
 }
 
 // A window on the given paper with a 200 x 100 picture (52.9 x 26.5 mm).
-void startWithPicture(PictureWindow &pw, const QString &paper)
+void startWithPicture(TestWindow &pw, const QString &paper)
 {
     pw.start();
     const int index = paperIndex(*pw.window, paper);
@@ -107,7 +107,7 @@ void startWithPicture(PictureWindow &pw, const QString &paper)
 
 void PlacementTest::dragOverPaperAndDrop()
 {
-    PictureWindow pw;
+    TestWindow pw;
     startWithPicture(pw, QStringLiteral("洋型２号封筒横"));
     Form1 &w = *pw.window;
     PlacedPicture *image = w.Picture2->image1();
@@ -132,7 +132,7 @@ void PlacementTest::dragOverPaperAndDrop()
 
 void PlacementTest::dragEventsInPixels()
 {
-    PictureWindow pw;
+    TestWindow pw;
     startWithPicture(pw, QStringLiteral("洋型２号封筒横"));
     Form1 &w = *pw.window;
     press(w.Picture2->image1(), QPoint(0, 0));
@@ -145,7 +145,7 @@ void PlacementTest::dragEventsInPixels()
 
 void PlacementTest::dragOverThePicture()
 {
-    PictureWindow pw;
+    TestWindow pw;
     startWithPicture(pw, QStringLiteral("洋型２号封筒横"));
     Form1 &w = *pw.window;
     PlacedPicture *image = w.Picture2->image1();
@@ -171,7 +171,7 @@ void PlacementTest::dragOverThePicture()
 
 void PlacementTest::pressWithoutMovingLeavesThePicture()
 {
-    PictureWindow pw;
+    TestWindow pw;
     startWithPicture(pw, QStringLiteral("Ａ４"));
     Form1 &w = *pw.window;
     w.TextImg1Ichi[0]->setText("33.3");
@@ -186,7 +186,7 @@ void PlacementTest::pressWithoutMovingLeavesThePicture()
 
 void PlacementTest::dropOnTheStampEndsTheDrag()
 {
-    PictureWindow pw;
+    TestWindow pw;
     startWithPicture(pw, QStringLiteral("洋型２号封筒横"));
     Form1 &w = *pw.window;
     PlacedPicture *image = w.Picture2->image1();
@@ -210,7 +210,7 @@ void PlacementTest::dropOnTheStampEndsTheDrag()
 
 void PlacementTest::dragEndedElsewhere()
 {
-    PictureWindow pw;
+    TestWindow pw;
     startWithPicture(pw, QStringLiteral("Ａ４"));
     Form1 &w = *pw.window;
     w.TextImg1Ichi[0]->setText("30");
@@ -238,7 +238,7 @@ void PlacementTest::dragEndedElsewhere()
 
 void PlacementTest::foreignDragsAreIgnored()
 {
-    PictureWindow pw;
+    TestWindow pw;
     startWithPicture(pw, QStringLiteral("Ａ４"));
     Form1 &w = *pw.window;
     const QStringList before = boxes(w);
@@ -277,7 +277,7 @@ void PlacementTest::typedPosition()
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     QFETCH(double, leftMm);
-    PictureWindow pw;
+    TestWindow pw;
     startWithPicture(pw, QStringLiteral("Ａ４"));
     Form1 &w = *pw.window;
     const float top = w.Picture2->image1()->topMm();
@@ -293,7 +293,7 @@ void PlacementTest::typedPosition()
 
 void PlacementTest::magnification()
 {
-    PictureWindow pw;
+    TestWindow pw;
     startWithPicture(pw, QStringLiteral("Ａ４"));
     Form1 &w = *pw.window;
     const PlacedPicture *image = w.Picture2->image1();
@@ -327,7 +327,7 @@ void PlacementTest::centring()
     QFETCH(QSize, pixels);
     QFETCH(int, button);
     QFETCH(QString, text);
-    PictureWindow pw;
+    TestWindow pw;
     pw.start();
     Form1 &w = *pw.window;
     if (!pixels.isEmpty())

@@ -1,9 +1,9 @@
 // The print dialog on the real CUPS printers: the printer and paper lists, the
 // remembered choice, the copies box and closing.
-#include "app/main_window.h"
 #include "print/form_prt.h"
 #include "print/print_choice_file.h"
 #include "printer/pdf_probe.h"
+#include "test_window.h"
 #include "widgets/limited_line_edit.h"
 #include "widgets/picture_button.h"
 
@@ -15,7 +15,6 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -42,6 +41,7 @@ class PrintDialogTest : public QObject
     void initTestCase();
     void cleanupTestCase();
     void init();
+    void cleanup();
     void firstUseWithoutFile();
     void paperRowsOfTheTestPrinter();
     void rememberedChoice_data();
@@ -61,9 +61,8 @@ class PrintDialogTest : public QObject
     // The installed printer that is not the one current at start.
     QString otherPrinter() const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TestWindow> m_home;
     QString m_dataFolder;
-    QStringList m_messages;
 };
 
 void PrintDialogTest::initTestCase()
@@ -87,19 +86,18 @@ void PrintDialogTest::cleanupTestCase()
 
 void PrintDialogTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_dataFolder = m_dir->path();
-    m_messages.clear();
+    m_home = std::make_unique<TestWindow>();
+    m_dataFolder = m_home->home();
+}
+
+void PrintDialogTest::cleanup()
+{
+    m_home.reset();
 }
 
 std::unique_ptr<FormPrt> PrintDialogTest::makeDialog()
 {
-    auto dialog = std::make_unique<FormPrt>();
-    dialog->showMessage = [this](QMessageBox::Icon, const QString &text, const QString &) {
-        m_messages.append(text);
-        return QMessageBox::Ok;
-    };
+    auto dialog = std::make_unique<FormPrt>(m_home->desktop);
     dialog->load(m_dataFolder);
     dialog->show();
     return dialog;
@@ -126,7 +124,7 @@ QString PrintDialogTest::otherPrinter() const
 void PrintDialogTest::firstUseWithoutFile()
 {
     auto dialog = makeDialog();
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_home->desktop.messages.isEmpty());
     QCOMPARE(dialog->windowTitle(), QString("印刷"));
     // The end-to-end test may add and remove queues of its own meanwhile.
     const auto steady = [](QStringList names) {
@@ -201,7 +199,7 @@ void PrintDialogTest::rememberedChoice()
     QCOMPARE(dialog->ComboPrt->currentText(), expected);
     QCOMPARE(dialog->device().name(), expected);
     QCOMPARE(dialog->ComboPSL->currentText(), row);
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_home->desktop.messages.isEmpty());
 }
 
 void PrintDialogTest::choosingAnotherPrinterResetsThePaper()
@@ -357,16 +355,7 @@ void PrintDialogTest::closing()
 
 void PrintDialogTest::shownAgainKeepsItsState()
 {
-    qputenv("XDG_DATA_HOME", (m_dir->path() + "/data").toUtf8());
-    StartOptions options;
-    options.programFolder = m_dir->path() + "/prog/pelmo";
-    Form1 w(options);
-    w.messageHandler = [this](QMessageBox::Icon, const QString &text, const QString &) {
-        m_messages.append(text);
-        return QMessageBox::Ok;
-    };
-    w.load();
-    w.show();
+    Form1 &w = m_home->start();
     m_dataFolder = w.dataFolder();
 
     // First showing: choose, then cancel, so nothing is printed.
@@ -397,7 +386,7 @@ void PrintDialogTest::shownAgainKeepsItsState()
     QCOMPARE(printer, otherPrinter());
     QCOMPARE(row, QString("000 Auto-2"));
     QCOMPARE(copies, QString("4"));
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_home->desktop.messages.isEmpty());
 }
 
 void PrintDialogTest::propertiesKeepTheCurrentPrinter()

@@ -1,17 +1,16 @@
 // Printing through the real program to the CUPS PDF test printer, checked with poppler:
 // the page size, one page per copy, and the picture's place and size on the page.
-#include "app/main_window.h"
 #include "paper/adjust_panel.h"
 #include "paper/paper_view.h"
 #include "print/form_prt.h"
 #include "printer/pdf_probe.h"
+#include "test_window.h"
 #include "widgets/limited_line_edit.h"
 #include "widgets/picture_button.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -21,12 +20,6 @@ namespace {
 // The test printer's printable margin on every side (12 points in its PPD).
 constexpr double Margin = 12 * PdfProbe::MmPerPoint;
 constexpr double Tolerance = 0.3;
-
-struct Message
-{
-    QMessageBox::Icon icon;
-    QString text;
-};
 
 } // namespace
 
@@ -54,8 +47,7 @@ class PrintEndToEndTest : public QObject
     void print(Form1 &w, const QString &printer, const QString &paperRow, const QString &copies);
     int jobCount() const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QList<Message> m_messages;
+    std::unique_ptr<TestWindow> m_home;
 };
 
 void PrintEndToEndTest::initTestCase()
@@ -72,32 +64,19 @@ void PrintEndToEndTest::initTestCase()
 
 void PrintEndToEndTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    qputenv("XDG_DATA_HOME", (m_dir->path() + "/data").toUtf8());
-    m_messages.clear();
+    m_home = std::make_unique<TestWindow>();
     QTRY_VERIFY_WITH_TIMEOUT(PdfProbe::queueIdle(PdfProbe::testPrinter()), 60000);
     PdfProbe::removePdfFiles();
 }
 
 void PrintEndToEndTest::cleanup()
 {
-    m_dir.reset();
+    m_home.reset();
 }
 
 std::unique_ptr<Form1> PrintEndToEndTest::makeWindow()
 {
-    StartOptions options;
-    options.programFolder = m_dir->path() + "/prog/pelmo";
-    options.argument = "";
-    auto w = std::make_unique<Form1>(options);
-    w->messageHandler = [this](QMessageBox::Icon icon, const QString &text, const QString &) {
-        m_messages.append({icon, text});
-        return QMessageBox::Ok;
-    };
-    w->load();
-    w->show();
-    return w;
+    return m_home->open();
 }
 
 void PrintEndToEndTest::placePicture(Form1 &w, int paper, const QString &left, const QString &top)
@@ -105,7 +84,7 @@ void PrintEndToEndTest::placePicture(Form1 &w, int paper, const QString &left, c
     // 151 x 102 pixels at 264.584 mm per 1000 pixels: 40.0 x 27.0 mm as displayed.
     QImage picture(151, 102, QImage::Format_RGB32);
     picture.fill(Qt::black);
-    const QString path = m_dir->filePath("black.png");
+    const QString path = m_home->path("black.png");
     QVERIFY(picture.save(path, "PNG"));
     QVERIFY(w.LoadIntoPreview(path, false));
     QCOMPARE(w.LabelPicsize[0]->text(), QString("40.0"));
@@ -199,7 +178,8 @@ void PrintEndToEndTest::printsOnThePage()
     w->PictureAdjust->TextPy[paper]->setText(adjH);
     placePicture(*w, paper, "10", "20");
     print(*w, PdfProbe::testPrinter(), paperRow, QString::number(copies));
-    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.value(0).text));
+    QVERIFY2(m_home->desktop.messages.isEmpty(),
+             qPrintable(m_home->desktop.messages.value(0).text));
 
     QTRY_VERIFY_WITH_TIMEOUT(PdfProbe::queueIdle(PdfProbe::testPrinter()), 60000);
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -273,9 +253,9 @@ void PrintEndToEndTest::noPictureSendsNothing()
     w->selectPaper(5);
     const int jobsBefore = jobCount();
     print(*w, PdfProbe::testPrinter(), "000 Auto-1", "1");
-    QCOMPARE(m_messages.size(), 1);
-    QCOMPARE(m_messages.first().icon, QMessageBox::Information);
-    QVERIFY(m_messages.first().text.contains("画像がありません"));
+    QCOMPARE(m_home->desktop.messages.size(), 1);
+    QCOMPARE(m_home->desktop.messages.first().icon, QMessageBox::Information);
+    QVERIFY(m_home->desktop.messages.first().text.contains("画像がありません"));
     QVERIFY(!w->formPrt->device().jobOpen());
     // Handing a job to CUPS is done before the print command returns.
     QCOMPARE(jobCount(), jobsBefore);
@@ -314,9 +294,9 @@ void PrintEndToEndTest::unavailablePrinterLeavesTheLayout()
     PdfProbe::run("lpadmin", {"-x", printer});
     QVERIFY(driven);
 
-    QCOMPARE(m_messages.size(), 1);
-    QCOMPARE(m_messages.first().icon, QMessageBox::Critical);
-    QVERIFY(m_messages.first().text.contains(printer));
+    QCOMPARE(m_home->desktop.messages.size(), 1);
+    QCOMPARE(m_home->desktop.messages.first().icon, QMessageBox::Critical);
+    QVERIFY(m_home->desktop.messages.first().text.contains(printer));
     QCOMPARE(w->LabelSize[0]->text(), QString("240"));
     QCOMPARE(w->LabelSize[1]->text(), QString("332"));
     QVERIFY(!w->formPrt->device().jobOpen());

@@ -1,13 +1,12 @@
 // The print dialog and the print command when the system has no printer at all.
-#include "app/main_window.h"
 #include "print/form_prt.h"
+#include "test_window.h"
 #include "widgets/picture_button.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -21,28 +20,13 @@ class NoPrinterTest : public QObject
 
 void NoPrinterTest::dialogSaysSoAndPrintingSendsNothing()
 {
-    QTemporaryDir dir;
-    qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
-    StartOptions options;
-    options.programFolder = dir.path() + "/prog/pelmo";
-    Form1 w(options);
-    struct Shown
-    {
-        QMessageBox::Icon icon;
-        QString text;
-        QString title;
-    };
-    QList<Shown> messages;
-    w.messageHandler = [&](QMessageBox::Icon icon, const QString &text, const QString &title) {
-        messages.append({icon, text, title});
-        return QMessageBox::Ok;
-    };
-    w.load();
-    w.show();
+    TestWindow home;
+    Form1 &w = home.start();
+    const QList<FakeDesktop::Message> &messages = home.desktop.messages;
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::black);
-    QVERIFY(picture.save(dir.filePath("black.png"), "PNG"));
-    QVERIFY(w.LoadIntoPreview(dir.filePath("black.png"), false));
+    QVERIFY(picture.save(home.path("black.png"), "PNG"));
+    QVERIFY(w.LoadIntoPreview(home.path("black.png"), false));
 
     bool shown = false;
     QTimer::singleShot(0, &w, [&] {
@@ -57,7 +41,7 @@ void NoPrinterTest::dialogSaysSoAndPrintingSendsNothing()
         "プリンタが接続されていないか、プリンタドライバがインストールされていません";
     QCOMPARE(messages.size(), 2);
     // When the dialog is made, then again when printing is asked for.
-    for (const Shown &message : messages) {
+    for (const FakeDesktop::Message &message : messages) {
         QCOMPARE(message.icon, QMessageBox::Critical);
         QCOMPARE(message.text, noPrinter);
         QCOMPARE(message.title, QString("印刷"));

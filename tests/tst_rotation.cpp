@@ -1,7 +1,7 @@
 #include "paper/paper_view.h"
 #include "picture/preview_area.h"
 #include "picture/quarter_turn.h"
-#include "picture_window.h"
+#include "test_window.h"
 #include "widgets/limited_line_edit.h"
 
 #include <QComboBox>
@@ -51,7 +51,7 @@ void turn(Form1 &w)
 
 void RotationTest::threeByTwo()
 {
-    PictureWindow pw;
+    TestWindow pw;
     pw.start();
     Form1 &w = *pw.window;
     const QRgb p = qRgb(255, 0, 0), q = qRgb(0, 255, 0), r = qRgb(0, 0, 255);
@@ -86,7 +86,7 @@ void RotationTest::fourTurnsRestoreEveryPixel()
 {
     QFETCH(QImage, picture);
     QFETCH(QByteArray, format);
-    PictureWindow pw;
+    TestWindow pw;
     pw.start();
     Form1 &w = *pw.window;
     QVERIFY(w.LoadIntoPreview(pw.write("n.sys", picture, format.constData()), false));
@@ -118,7 +118,7 @@ void RotationTest::transparentPartsTurnBlack()
     QFETCH(QByteArray, bytes);
     QFETCH(QColor, opaque);
     QFETCH(QColor, transparent);
-    PictureWindow pw;
+    TestWindow pw;
     pw.start();
     Form1 &w = *pw.window;
     QVERIFY(writeBytes(pw.path("t.sys"), bytes));
@@ -135,10 +135,10 @@ void RotationTest::transparentPartsTurnBlack()
 
 void RotationTest::fitFollowsTheTurn()
 {
-    PictureWindow pw;
+    TestWindow pw;
     pw.start();
     Form1 &w = *pw.window;
-    pw.dialogAnswer = pw.write("wide.png", filled(400, 100, Qt::blue));
+    pw.desktop.chosenFile = pw.write("wide.png", filled(400, 100, Qt::blue));
     w.OpenPictureFile();
     const PlacedPicture *image = w.Picture2->image1();
     const QPointF corner(image->leftMm(), image->topMm());
@@ -160,14 +160,14 @@ void RotationTest::fitFollowsTheTurn()
     QVERIFY(qAbs(source->leftPx() - 119.7375f) < 1e-3);
     QCOMPARE(QSizeF(image->widthMm(), image->heightMm()), placed.transposed());
     QCOMPARE(QPointF(image->leftMm(), image->topMm()), corner);
-    QCOMPARE(w.Label1->text(), pw.dialogAnswer);
+    QCOMPARE(w.Label1->text(), pw.desktop.chosenFile);
     QCOMPARE(w.focusWidget(), w.ComboIbai);
     QVERIFY(w.Picture1->shapeBar()->isHidden());
 }
 
 void RotationTest::noPictureDoesNothing()
 {
-    PictureWindow pw;
+    TestWindow pw;
     pw.start();
     Form1 &w = *pw.window;
     turn(w);
@@ -176,7 +176,7 @@ void RotationTest::noPictureDoesNothing()
     QCOMPARE(w.Labelqqq->text(), QString());
     QVERIFY(w.Picture1->imageSource()->isHidden());
     QVERIFY(w.Picture1->shapeBar()->isHidden());
-    QVERIFY(pw.messages.isEmpty());
+    QVERIFY(pw.desktop.messages.isEmpty());
 }
 
 void RotationTest::bandsDoNotChangeTheResult_data()
@@ -227,7 +227,7 @@ class LineWatcher : public QObject
 
 void RotationTest::progressLineMovesDown()
 {
-    PictureWindow pw;
+    TestWindow pw;
     pw.start();
     Form1 &w = *pw.window;
     QVERIFY(QTest::qWaitForWindowExposed(w.window()));

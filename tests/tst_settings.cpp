@@ -1,9 +1,9 @@
 // Settings and the last picture carried from one run to the next, through the real
 // window, the real files of the data folder and a real restart.
-#include "app/main_window.h"
 #include "paper/adjust_panel.h"
 #include "paper/paper_view.h"
 #include "paper/settings_panel.h"
+#include "test_window.h"
 #include "widgets/limited_line_edit.h"
 
 #include <QComboBox>
@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringEncoder>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -56,26 +55,12 @@ class TestSettings : public QObject
     Q_OBJECT
 
   private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QStringList m_messages;
+    std::unique_ptr<TestWindow> m_home;
 
-    QString dataFile(const QString &name) const { return m_dir->path() + "/pelmo/" + name; }
-    QString pictureFile(const QString &name) const { return m_dir->path() + "/pics/" + name; }
+    QString dataFile(const QString &name) const { return m_home->home() + "/pelmo/" + name; }
+    QString pictureFile(const QString &name) const { return m_home->home() + "/pics/" + name; }
 
-    std::unique_ptr<Form1> start()
-    {
-        StartOptions options;
-        options.programFolder = m_dir->path() + "/prog/pelmo";
-        options.argument = "";
-        auto window = std::make_unique<Form1>(options);
-        window->messageHandler = [this](QMessageBox::Icon, const QString &text, const QString &) {
-            m_messages << text;
-            return QMessageBox::Ok;
-        };
-        window->load();
-        window->show();
-        return window;
-    }
+    std::unique_ptr<Form1> start() { return m_home->open(); }
 
     void writeFile(const QString &path, const QByteArray &bytes)
     {
@@ -96,7 +81,7 @@ class TestSettings : public QObject
 
     void openPicture(Form1 &window, const QString &path)
     {
-        window.openFileDialog = [path] { return path; };
+        m_home->desktop.chosenFile = path;
         window.OpenPictureFile();
         QCOMPARE(window.Label1->text(), path);
     }
@@ -104,11 +89,8 @@ class TestSettings : public QObject
   private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        qputenv("XDG_DATA_HOME", m_dir->path().toUtf8());
-        QVERIFY(QDir().mkpath(m_dir->path() + "/pics"));
-        m_messages.clear();
+        m_home = std::make_unique<TestWindow>();
+        QVERIFY(QDir().mkpath(m_home->home() + "/pics"));
     }
 
     void firstStartWritesLayout()
@@ -130,9 +112,9 @@ class TestSettings : public QObject
         QCOMPARE(lines[14], QStringLiteral("Ver10"));
         QCOMPARE(lines.mid(15, 48), QStringList(48, QStringLiteral("0")));
         // No picture, nothing to save; and nothing half-written is left behind.
-        QCOMPARE(QDir(m_dir->path() + "/pelmo").entryList(QDir::Files | QDir::System),
+        QCOMPARE(QDir(m_home->home() + "/pelmo").entryList(QDir::Files | QDir::System),
                  QStringList{Settings});
-        QVERIFY(m_messages.isEmpty());
+        QVERIFY(m_home->desktop.messages.isEmpty());
     }
 
     void roundTrip()
@@ -314,7 +296,7 @@ class TestSettings : public QObject
         QFETCH(int, magnification);
         QFETCH(QString, caption);
         QFETCH(QString, correction);
-        QVERIFY(QDir().mkpath(m_dir->path() + "/pelmo"));
+        QVERIFY(QDir().mkpath(m_home->home() + "/pelmo"));
         writeFile(dataFile(Settings), bytes);
         auto window = start();
         QCOMPARE(window->ComboP->currentIndex(), paper);
@@ -329,7 +311,7 @@ class TestSettings : public QObject
             QCOMPARE(window->TextImg1Ichi[1]->text(), QStringLiteral("20"));
         else
             QVERIFY(window->TextImg1Ichi[1]->text() != QStringLiteral("30"));
-        QVERIFY(m_messages.isEmpty());
+        QVERIFY(m_home->desktop.messages.isEmpty());
     }
 
     void restoreRules_data()
@@ -362,7 +344,7 @@ class TestSettings : public QObject
         caption.replace("@file", file);
         shownCaption.replace("@file", file);
 
-        QVERIFY(QDir().mkpath(m_dir->path() + "/pelmo"));
+        QVERIFY(QDir().mkpath(m_home->home() + "/pelmo"));
         writeFile(dataFile(Settings),
                   settingsText({"0", "0", "0", "8", caption}, "Ver10", "0").toUtf8());
         QVERIFY(pattern(40, 30, Qt::green).save(dataFile(LastPicture), "BMP"));
@@ -390,7 +372,7 @@ class TestSettings : public QObject
     void missingLastPicture()
     {
         QFETCH(QByteArray, content);
-        QVERIFY(QDir().mkpath(m_dir->path() + "/pelmo"));
+        QVERIFY(QDir().mkpath(m_home->home() + "/pelmo"));
         writeFile(dataFile(Settings),
                   settingsText({"0", "0", "0", "8", "Corvadから取り込み"}, "Ver10", "0").toUtf8());
         writeFile(dataFile(Marker), QByteArray());
@@ -399,7 +381,7 @@ class TestSettings : public QObject
         auto window = start();
         QCOMPARE(window->Label1->text(), QStringLiteral("前回終了時画像"));
         QVERIFY(window->currentPicture().isNull());
-        QVERIFY(m_messages.isEmpty());
+        QVERIFY(m_home->desktop.messages.isEmpty());
         // A run without a picture leaves the file it could not read alone.
         window->queryUnload();
         QFile file(dataFile(LastPicture));
@@ -426,7 +408,7 @@ class TestSettings : public QObject
     {
         QFETCH(QString, change);
         QFETCH(bool, written);
-        QVERIFY(QDir().mkpath(m_dir->path() + "/pelmo"));
+        QVERIFY(QDir().mkpath(m_home->home() + "/pelmo"));
         writeFile(dataFile(Settings),
                   settingsText({"0", "0", "0", "8", "Corvadから取り込み"}, "Ver10", "0").toUtf8());
         writeFile(dataFile(Marker), QByteArray());
@@ -471,15 +453,15 @@ class TestSettings : public QObject
         if (!written)
             QCOMPARE(after, bytes);
         QCOMPARE(QImage::fromData(after).convertToFormat(QImage::Format_RGB32), shown);
-        QVERIFY(m_messages.isEmpty());
+        QVERIFY(m_home->desktop.messages.isEmpty());
         // Nothing half-written is left beside it.
-        QCOMPARE(QDir(m_dir->path() + "/pelmo").entryList(QDir::Files | QDir::System),
+        QCOMPARE(QDir(m_home->home() + "/pelmo").entryList(QDir::Files | QDir::System),
                  (QStringList{Settings, LastPicture, Marker}));
     }
 
     void noSettingsFile()
     {
-        QVERIFY(QDir().mkpath(m_dir->path() + "/pelmo"));
+        QVERIFY(QDir().mkpath(m_home->home() + "/pelmo"));
         QVERIFY(pattern(40, 30, Qt::green).save(dataFile(LastPicture), "BMP"));
         writeFile(dataFile(Marker), QByteArray());
         auto window = start();
@@ -511,12 +493,12 @@ class TestSettings : public QObject
     void unusableDataFolder()
     {
         // The data location is a file: the folder cannot be made.
-        const QString blocker = m_dir->path() + "/blocker";
+        const QString blocker = m_home->home() + "/blocker";
         writeFile(blocker, "x");
         qputenv("XDG_DATA_HOME", blocker.toUtf8());
         auto window = start();
         QVERIFY(!window->dataFolderUsable());
-        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_home->desktop.messages.size(), 1);
         window->Label1->setText("x");
         window->queryUnload();
         QFile file(blocker);

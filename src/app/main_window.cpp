@@ -40,7 +40,8 @@ StartOptions StartOptions::fromApplication()
     return options;
 }
 
-Form1::Form1(const StartOptions &options, QWidget *parent) : QWidget(parent), m_options(options)
+Form1::Form1(const StartOptions &options, Desktop &desktop, QWidget *parent)
+    : QWidget(parent), m_options(options), m_desktop(desktop)
 {
     initResources();
     setObjectName(QStringLiteral("Form1"));

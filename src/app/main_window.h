@@ -7,7 +7,6 @@
 #include <QString>
 #include <QWidget>
 #include <array>
-#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -21,7 +20,7 @@ class SettingsPanel;
 class AdjustPanel;
 class FormPrt;
 class HandoverServer;
-class QUrl;
+class Desktop;
 
 // What the process was started with. Tests give their own program folder.
 struct StartOptions
@@ -38,7 +37,9 @@ class Form1 : public QWidget
     Q_OBJECT
 
   public:
-    explicit Form1(const StartOptions &options, QWidget *parent = nullptr);
+    // Message boxes, the file-open dialog, opening addresses and starting programs go
+    // through desktop, which outlives the window.
+    Form1(const StartOptions &options, Desktop &desktop, QWidget *parent = nullptr);
     ~Form1() override;
 
     // Start-up: runs once before the window is first shown.
@@ -99,7 +100,7 @@ class Form1 : public QWidget
     void showHoverMaskFor(QWidget *button);
     void hideHoverMask();
 
-    // Message boxes go through here so that tests can answer them.
+    // A message box over the window.
     QMessageBox::StandardButton message(QMessageBox::Icon icon, const QString &text,
                                         const QString &title,
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok);
@@ -126,15 +127,7 @@ class Form1 : public QWidget
     AdjustPanel *PictureAdjust = nullptr;
     FormPrt *formPrt = nullptr; // made on first use
 
-    // Tests answer message boxes here; null shows the real box.
-    std::function<QMessageBox::StandardButton(QMessageBox::Icon, const QString &text,
-                                              const QString &title)>
-        messageHandler;
-
     // pictures
-    // The file-open dialog: returns the chosen path, "" when cancelled. Tests answer
-    // here; null shows the real dialog.
-    std::function<QString()> openFileDialog;
     float previewZoom() const { return float(m_previewZoom); }
     QString lastDropPath() const { return m_lastDropPath; }
     // The warning for a file that is no readable picture.
@@ -151,11 +144,6 @@ class Form1 : public QWidget
     void dragEndedElsewhere();
 
     // suite
-    // Opening a file or address with the desktop, and starting a program without a
-    // shell; null makes the real call. Tests watch here.
-    std::function<bool(const QUrl &url)> openUrlHook;
-    std::function<bool(const QString &program, const QStringList &arguments, const QString &folder)>
-        startProgramHook;
     HandoverServer *handoverServer() const { return m_handover; }
     void Commandqspps_Click();
 
@@ -195,12 +183,11 @@ class Form1 : public QWidget
     // suite
     void startHandoverServer();
     QString dataFile(const QString &name) const;
-    bool openUrl(const QUrl &url);
-    bool startProgram(const QString &program, const QStringList &arguments, const QString &folder);
     HandoverServer *m_handover = nullptr;
     QObject *m_keyPreview = nullptr;
 
     StartOptions m_options;
+    Desktop &m_desktop;
     QString m_dataFolder;
     bool m_dataFolderUsable = true;
     bool m_unloaded = false;

@@ -12,11 +12,11 @@
 #include "picture/preview_image.h"
 #include "picture/quarter_turn.h"
 #include "suite/handover_request.h"
+#include "widgets/desktop.h"
 #include "widgets/limited_line_edit.h"
 
 #include <QComboBox>
 #include <QDrag>
-#include <QFileDialog>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -46,14 +46,6 @@ constexpr int ProgressSteps = 64;
 int smallIconSize(const QWidget *widget)
 {
     return widget->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, widget);
-}
-
-QString showOpenDialog(QWidget *parent)
-{
-    const QStringList filters =
-        DialogFilter::openFilters(AppTexts::FileFilter, PictureService::readablePatterns());
-    return QFileDialog::getOpenFileName(parent, QString(), QString(), filters.join(u";;"), nullptr,
-                                        QFileDialog::HideNameFilterDetails);
 }
 
 } // namespace
@@ -162,7 +154,8 @@ void Form1::LoadHandoverFile(const QString &fileName, const QString &caption)
 
 void Form1::OpenPictureFile()
 {
-    const QString path = openFileDialog ? openFileDialog() : showOpenDialog(this);
+    const QString path = m_desktop.chooseFileToOpen(
+        this, DialogFilter::openFilters(AppTexts::FileFilter, PictureService::readablePatterns()));
     if (path.isEmpty())
         return;
     if (!loadCaptioned(path, path, true))

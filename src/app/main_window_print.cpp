@@ -37,9 +37,7 @@ QString refusedText(const QString &printer)
 void Form1::printCommand()
 {
     if (!formPrt) {
-        formPrt = new FormPrt(this);
-        formPrt->showMessage = [this](QMessageBox::Icon icon, const QString &text,
-                                      const QString &title) { return message(icon, text, title); };
+        formPrt = new FormPrt(m_desktop, this);
         formPrt->load(m_dataFolder);
     }
     formPrt->TextPrt->setEnabled(true);

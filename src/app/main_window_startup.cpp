@@ -9,6 +9,7 @@
 #include "paper/paper_view.h"
 #include "paper/settings_panel.h"
 #include "picture/preview_area.h"
+#include "widgets/desktop.h"
 #include "widgets/hover_mask.h"
 #include "widgets/limited_line_edit.h"
 #include "widgets/picture_button.h"
@@ -300,8 +301,5 @@ QMessageBox::StandardButton Form1::message(QMessageBox::Icon icon, const QString
                                            const QString &title,
                                            QMessageBox::StandardButtons buttons)
 {
-    if (messageHandler)
-        return messageHandler(icon, text, title);
-    QMessageBox box(icon, title, text, buttons, isVisible() ? this : nullptr);
-    return QMessageBox::StandardButton(box.exec());
+    return m_desktop.ask(this, icon, text, title, buttons);
 }

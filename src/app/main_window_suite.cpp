@@ -11,17 +11,16 @@
 #include "suite/handover_request.h"
 #include "suite/handover_server.h"
 #include "suite/siblings.h"
+#include "widgets/desktop.h"
 #include "widgets/limited_line_edit.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
@@ -223,27 +222,14 @@ void Form1::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-bool Form1::openUrl(const QUrl &url)
-{
-    return openUrlHook ? openUrlHook(url) : QDesktopServices::openUrl(url);
-}
-
-bool Form1::startProgram(const QString &program, const QStringList &arguments,
-                         const QString &folder)
-{
-    // Never through a shell: the arguments reach the program as they are.
-    return startProgramHook ? startProgramHook(program, arguments, folder)
-                            : QProcess::startDetached(program, arguments, folder);
-}
-
 void Form1::OpenManual()
 {
-    openUrl(QUrl::fromLocalFile(programFolder() + u'/' + Siblings::Manual));
+    m_desktop.openUrl(QUrl::fromLocalFile(programFolder() + u'/' + Siblings::Manual));
 }
 
 void Form1::OpenHomePage()
 {
-    openUrl(QUrl(AppTexts::HomePage));
+    m_desktop.openUrl(QUrl(AppTexts::HomePage));
 }
 
 void Form1::LaunchSibling(int which)
@@ -256,7 +242,7 @@ void Form1::LaunchSibling(int which)
     QDir::setCurrent(folder);
     const QFileInfo executable(folder + u'/' + sibling.executable);
     if (executable.exists() && !executable.isDir()) {
-        startProgram(executable.absoluteFilePath(), {Siblings::Argument}, folder);
+        m_desktop.startProgram(executable.absoluteFilePath(), {Siblings::Argument}, folder);
         return;
     }
     if (message(QMessageBox::NoIcon,
@@ -269,7 +255,7 @@ void Form1::Commandqspps_Click()
 {
     const QFileInfo tool(programFolder() + u'/' + Siblings::PrinterSettingsTool);
     if (tool.exists() && !tool.isDir()) {
-        startProgram(tool.absoluteFilePath(), {}, QString());
+        m_desktop.startProgram(tool.absoluteFilePath(), {}, QString());
         return;
     }
     if (message(QMessageBox::Warning, Siblings::printerSettingsPrompt(),

@@ -3,6 +3,7 @@
 #include "base/number_rules.h"
 #include "base/units.h"
 #include "print/print_choice_file.h"
+#include "widgets/desktop.h"
 #include "widgets/fonts.h"
 #include "widgets/limited_line_edit.h"
 
@@ -52,7 +53,7 @@ const QString Caption = QStringLiteral("印刷");
 
 } // namespace
 
-FormPrt::FormPrt(QWidget *parent) : QDialog(parent)
+FormPrt::FormPrt(Desktop &desktop, QWidget *parent) : QDialog(parent), m_desktop(desktop)
 {
     setObjectName(QStringLiteral("FormPrt"));
     setWindowTitle(Caption);
@@ -167,11 +168,11 @@ void FormPrt::load(const QString &dataFolder)
         name = m_device.name();
 
     if (ComboPrt->count() == 0) {
-        if (showMessage)
-            showMessage(QMessageBox::Critical,
-                        QStringLiteral("プリンタが接続されていないか、プリンタドライバが"
-                                       "インストールされていません"),
-                        Caption);
+        // Over the window that opened the dialog: this one is not shown yet.
+        m_desktop.ask(parentWidget(), QMessageBox::Critical,
+                      QStringLiteral("プリンタが接続されていないか、プリンタドライバが"
+                                     "インストールされていません"),
+                      Caption, QMessageBox::Ok);
     } else {
         const int index = ComboPrt->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
         selectPrinter(index >= 0 ? index : 0);

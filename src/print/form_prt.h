@@ -3,14 +3,13 @@
 #include "print/print_device.h"
 
 #include <QDialog>
-#include <QMessageBox>
 #include <array>
-#include <functional>
 
 class QComboBox;
 class QLabel;
 class QPushButton;
 class LimitedLineEdit;
+class Desktop;
 
 // The print dialog: printer, paper mode, copies. Made once, then only hidden; its
 // result stays in LabelBool ("0" start, "1" cancel) and its controls for the job.
@@ -19,7 +18,8 @@ class FormPrt : public QDialog
     Q_OBJECT
 
   public:
-    explicit FormPrt(QWidget *parent = nullptr);
+    // Its messages go through desktop, which outlives the dialog.
+    explicit FormPrt(Desktop &desktop, QWidget *parent = nullptr);
 
     // Runs once after creation: the printers, the remembered choice, the paper list.
     void load(const QString &dataFolder);
@@ -35,11 +35,6 @@ class FormPrt : public QDialog
 
     PrintDevice &device() { return m_device; }
     QString printChoicePath() const;
-
-    // Shows every message box; the main window routes it through its own.
-    std::function<QMessageBox::StandardButton(QMessageBox::Icon, const QString &text,
-                                              const QString &title)>
-        showMessage;
 
     std::array<QLabel *, 3> LabelPrt{};
     QComboBox *ComboPrt = nullptr;
@@ -64,6 +59,7 @@ class FormPrt : public QDialog
     void buildControls();
     void connectControls();
 
+    Desktop &m_desktop;
     PrintDevice m_device;
     QString m_dataFolder;
 };

@@ -1,0 +1,33 @@
+#include "widgets/system_desktop.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QProcess>
+#include <QUrl>
+#include <QWidget>
+
+QMessageBox::StandardButton SystemDesktop::ask(QWidget *parent, QMessageBox::Icon icon,
+                                               const QString &text, const QString &title,
+                                               QMessageBox::StandardButtons buttons)
+{
+    // A hidden parent would keep the box from showing where the user looks.
+    QMessageBox box(icon, title, text, buttons, parent && parent->isVisible() ? parent : nullptr);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+QString SystemDesktop::chooseFileToOpen(QWidget *parent, const QStringList &filters)
+{
+    return QFileDialog::getOpenFileName(parent, QString(), QString(), filters.join(u";;"), nullptr,
+                                        QFileDialog::HideNameFilterDetails);
+}
+
+bool SystemDesktop::openUrl(const QUrl &url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+bool SystemDesktop::startProgram(const QString &program, const QStringList &arguments,
+                                 const QString &folder)
+{
+    return QProcess::startDetached(program, arguments, folder);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+// The desktop as tests see it: message boxes and the file-open dialog answered by the
+// test and recorded, addresses recorded instead of opened. Programs really start (the
+// tests give stand-ins) and are recorded too.
+#include "widgets/system_desktop.h"
+
+#include <QList>
+#include <QUrl>
+
+class FakeDesktop : public SystemDesktop
+{
+  public:
+    struct Message
+    {
+        QMessageBox::Icon icon;
+        QString text;
+        QString title;
+        QMessageBox::StandardButtons buttons;
+    };
+    struct Start
+    {
+        QString program;
+        QStringList arguments;
+        QString folder;
+    };
+
+    QMessageBox::StandardButton ask(QWidget *, QMessageBox::Icon icon, const QString &text,
+                                    const QString &title,
+                                    QMessageBox::StandardButtons buttons) override
+    {
+        messages.append({icon, text, title, buttons});
+        return answer;
+    }
+
+    QString chooseFileToOpen(QWidget *, const QStringList &filters) override
+    {
+        fileFilters = filters;
+        return chosenFile;
+    }
+
+    bool openUrl(const QUrl &url) override
+    {
+        opened.append(url);
+        return true;
+    }
+
+    bool startProgram(const QString &program, const QStringList &arguments,
+                      const QString &folder) override
+    {
+        started.append({program, arguments, folder});
+        return SystemDesktop::startProgram(program, arguments, folder);
+    }
+
+    // The texts of the messages shown so far.
+    QStringList texts() const
+    {
+        QStringList result;
+        for (const Message &message : messages)
+            result << message.text;
+        return result;
+    }
+
+    QMessageBox::StandardButton answer = QMessageBox::Ok; // to every message box
+    QString chosenFile;                                   // "" cancels the file-open dialog
+
+    QList<Message> messages;
+    QStringList fileFilters; // of the last file-open dialog
+    QList<QUrl> opened;
+    QList<Start> started;
+};
