@@ -22,7 +22,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # theirs and once per process; ours are still reported.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
 
-# The install and assets tests check packaging and files, not the program's memory;
-# they run in the normal build.
+# The install, assets and package tests check packaging and files, not the
+# program's memory; they run in the normal build.
 cd "$build"
-ctest --output-on-failure -j2 --timeout 600 -E '^(install|assets)$'
+ctest --output-on-failure -j2 --timeout 600 -E '^(install|assets|package)$'
