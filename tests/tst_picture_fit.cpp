@@ -130,7 +130,7 @@ void PictureFitTest::placedPictureFollowsTheFit()
     // The fit keeps the placed picture's top-left corner and gives it the picture.
     QCOMPARE(image->leftMm(), left);
     QCOMPARE(image->topMm(), top);
-    QCOMPARE(image->picture(), &w.currentPicture());
+    QCOMPARE(image->picture().cacheKey(), w.currentPicture().cacheKey());
 }
 
 void PictureFitTest::magnificationChangeMatchesANewFit()

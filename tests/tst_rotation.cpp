@@ -70,6 +70,9 @@ void RotationTest::threeByTwo()
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 2; ++x)
             QCOMPARE(turned.pixel(x, y), expected[y][x]);
+    // The preview and the paper show the turned picture itself, not a copy.
+    QCOMPARE(w.Picture1->imageSource()->picture().cacheKey(), turned.cacheKey());
+    QCOMPARE(w.Picture2->image1()->picture().cacheKey(), turned.cacheKey());
 }
 
 void RotationTest::fourTurnsRestoreEveryPixel_data()

@@ -228,7 +228,6 @@ void Form1::buildPreviewAreas()
     Picture2->move(twipsRect(840, 1920, 0, 0).topLeft());
     Picture2->image1()->setLeftMm(float(Units::twipsToScreenMm(960)));
     Picture2->image1()->setTopMm(float(Units::twipsToScreenMm(480)));
-    Picture2->image1()->setPicture(&m_picture);
 
     Picture1 = new PreviewArea(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));

@@ -52,7 +52,6 @@ int smallIconSize(const QWidget *widget)
 
 void Form1::connectPictureHandlers()
 {
-    Picture1->imageSource()->setPicture(&m_picture);
     // Handled after the drop event has returned, so that the file manager is not kept
     // waiting while a message box is open.
     connect(Picture1, &PreviewArea::filesDropped, this, &Form1::Picture1_OLEDragDrop,
@@ -82,7 +81,7 @@ void Form1::handleStartArgument()
 void Form1::FitPreview()
 {
     PreviewImage *source = Picture1->imageSource();
-    source->setPicture(&m_picture);
+    source->setPicture(m_picture);
     const int w = m_picture.width();
     const int h = m_picture.height();
 
@@ -100,7 +99,7 @@ void Form1::FitPreview()
     source->setRectPx(fit.left, fit.top, fit.width, fit.height);
     source->show();
 
-    Picture2->image1()->setPicture(&m_picture);
+    Picture2->image1()->setPicture(m_picture);
 }
 
 void Form1::setCurrentPicture(QImage picture)

@@ -56,8 +56,8 @@ void Form1::PrintLayout()
     if (!formPrt)
         return;
     // Nothing loaded would send blank pages.
-    const QImage *picture = Picture2->image1()->picture();
-    if (!picture || picture->isNull()) {
+    const QImage &picture = Picture2->image1()->picture();
+    if (picture.isNull()) {
         message(QMessageBox::Information,
                 QStringLiteral("印刷する画像がありません。\n先に画像を開いてください。"),
                 PrintTitle);
@@ -93,7 +93,7 @@ void Form1::PrintLayout()
         choice.a4PrintableWidth = device.a4PrintableWidth();
 
     const PrintJob::Description job = PrintJob::compose(layout, choice);
-    switch (device.startJob(job, *picture)) {
+    switch (device.startJob(job, picture)) {
     case PrintDevice::JobResult::Started:
     case PrintDevice::JobResult::NothingToPrint:
         if (job.paperWidthLabel)

@@ -99,9 +99,9 @@ void PlacedPicture::setSizeMm(float width, float height)
     place();
 }
 
-void PlacedPicture::setPicture(const QImage *picture)
+void PlacedPicture::setPicture(QImage picture)
 {
-    m_picture = picture;
+    m_picture = std::move(picture);
     update();
 }
 
@@ -117,9 +117,9 @@ void PlacedPicture::place()
 void PlacedPicture::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (m_picture && !m_picture->isNull()) {
+    if (!m_picture.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(rect(), *m_picture);
+        painter.drawImage(rect(), m_picture);
     }
     painter.setPen(QColor(0, 0, 0));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));

@@ -25,8 +25,9 @@ class PlacedPicture : public QWidget
     void setTopMm(float mm);
     void setSizeMm(float width, float height);
 
-    void setPicture(const QImage *picture);
-    const QImage *picture() const { return m_picture; }
+    // QImage is implicitly shared: holding the window's picture costs no copy.
+    void setPicture(QImage picture);
+    const QImage &picture() const { return m_picture; }
 
     // The data of a drag of the placed picture. It names this process, so that a
     // drag from another running copy is not taken for this one's.
@@ -59,7 +60,7 @@ class PlacedPicture : public QWidget
     float m_top = 0;
     float m_width = 0;
     float m_height = 0;
-    const QImage *m_picture = nullptr;
+    QImage m_picture;
 };
 
 // The paper drawn to scale: white, a thin border, the stamp mark and the placed

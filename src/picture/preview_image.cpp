@@ -8,9 +8,9 @@ PreviewImage::PreviewImage(QPoint innerOrigin, QWidget *area) : QWidget(area), m
     place();
 }
 
-void PreviewImage::setPicture(const QImage *picture)
+void PreviewImage::setPicture(QImage picture)
 {
-    m_picture = picture;
+    m_picture = std::move(picture);
     m_scaled = QPixmap();
     if (!m_stretch)
         takeNaturalSize();
@@ -26,7 +26,7 @@ void PreviewImage::setStretch(bool on)
 
 void PreviewImage::takeNaturalSize()
 {
-    const QSize natural = m_picture ? m_picture->size() : QSize(0, 0);
+    const QSize natural = m_picture.size();
     m_width = float(natural.width());
     m_height = float(natural.height());
     place();
@@ -53,19 +53,19 @@ void PreviewImage::place()
 
 void PreviewImage::paintEvent(QPaintEvent *)
 {
-    if (!m_picture || m_picture->isNull() || width() == 0 || height() == 0)
+    if (m_picture.isNull() || width() == 0 || height() == 0)
         return;
     QPainter painter(this);
     if (!m_stretch) {
-        painter.drawImage(0, 0, *m_picture);
+        painter.drawImage(0, 0, m_picture);
         return;
     }
     const QSize target = size() * devicePixelRatioF();
-    if (m_scaled.isNull() || m_scaled.size() != target || m_scaledKey != m_picture->cacheKey()) {
+    if (m_scaled.isNull() || m_scaled.size() != target || m_scaledKey != m_picture.cacheKey()) {
         m_scaled = QPixmap::fromImage(
-            m_picture->scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            m_picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         m_scaled.setDevicePixelRatio(devicePixelRatioF());
-        m_scaledKey = m_picture->cacheKey();
+        m_scaledKey = m_picture.cacheKey();
     }
     painter.drawPixmap(0, 0, m_scaled);
 }

@@ -15,9 +15,9 @@ class PreviewImage : public QWidget
   public:
     PreviewImage(QPoint innerOrigin, QWidget *area);
 
-    // The picture is shared with its owner; call again after the picture changed.
-    void setPicture(const QImage *picture);
-    const QImage *picture() const { return m_picture; }
+    // QImage is implicitly shared: holding the window's picture costs no copy.
+    void setPicture(QImage picture);
+    const QImage &picture() const { return m_picture; }
 
     void setStretch(bool on);
     bool stretch() const { return m_stretch; }
@@ -36,7 +36,7 @@ class PreviewImage : public QWidget
     void place();
 
     QPoint m_origin;
-    const QImage *m_picture = nullptr;
+    QImage m_picture;
     bool m_stretch = false;
     float m_left = 0;
     float m_top = 0;
