@@ -1,6 +1,7 @@
 # Debian packages the program and its tests need; sourced by run.sh and test.sh.
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev
-    qt6-image-formats-plugins qt6-qpa-plugins libqt6svg6 fonts-noto-cjk dpkg-dev file)
-RUN_PACKAGES=(cups-client)
+    qt6-image-formats-plugins qt6-qpa-plugins libqt6svg6 fonts-noto-cjk dpkg-dev file pkgconf
+    libheif-dev)
+RUN_PACKAGES=(cups-client libheif1)
 TEST_PACKAGES=(cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils xvfb xauth
     desktop-file-utils appstream lintian man-db)

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QString>
 #include <QtEndian>
 
@@ -93,6 +94,68 @@ inline QByteArray pngHeaderOnly(quint32 w, quint32 h)
     qToBigEndian<quint32>(13, length);
     qToBigEndian(crc32(ihdr), crc);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(length, 4) + ihdr + QByteArray(crc, 4);
+}
+
+// A PNG whose header declares w x h pixels and whose picture data is an empty
+// chunk: the size can be told, the pixels cannot be read.
+inline QByteArray pngDeclaring(quint32 w, quint32 h)
+{
+    auto chunk = [](const QByteArray &typeAndData) {
+        char length[4], crc[4];
+        qToBigEndian<quint32>(quint32(typeAndData.size() - 4), length);
+        qToBigEndian(crc32(typeAndData), crc);
+        return QByteArray(length, 4) + typeAndData + QByteArray(crc, 4);
+    };
+    return pngHeaderOnly(w, h) + chunk("IDAT") + chunk("IEND");
+}
+
+// A JPEG carrying an EXIF block with the given Orientation tag (1 to 8), as cameras
+// and phones write it: the pixels are stored as the sensor saw them.
+inline QByteArray jpegWithOrientation(const QImage &stored, quint16 orientation)
+{
+    QByteArray exif("Exif\0\0", 6);
+    exif += QByteArray("II*\0\x08\0\0\0", 8);          // little-endian TIFF, first directory at 8
+    exif += QByteArray("\x01\0", 2);                   // one entry
+    exif += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8); // Orientation, SHORT, count 1
+    char value[4] = {};
+    qToLittleEndian(orientation, value);
+    exif += QByteArray(value, 4);
+    exif += QByteArray(4, '\0'); // no further directory
+    char length[2];
+    qToBigEndian<quint16>(quint16(exif.size() + 2), length);
+    const QByteArray app1 = QByteArray("\xFF\xE1", 2) + QByteArray(length, 2) + exif;
+    const QByteArray jpeg = encode(stored, "JPEG");
+    return jpeg.left(2) + app1 + jpeg.mid(2);
+}
+
+// Four solid quarters (red, green / blue, white) that tell every turn and mirror apart.
+inline QImage quarters(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, w / 2, h / 2, QColor(255, 0, 0));
+    painter.fillRect(w / 2, 0, w - w / 2, h / 2, QColor(0, 255, 0));
+    painter.fillRect(0, h / 2, w / 2, h - h / 2, QColor(0, 0, 255));
+    painter.fillRect(w / 2, h / 2, w - w / 2, h - h / 2, QColor(255, 255, 255));
+    painter.end();
+    return image;
+}
+
+// The colours at the centres of a picture's quarters: top-left, top-right,
+// bottom-left, bottom-right, each snapped to full or no red, green and blue so that
+// lossy formats compare exactly.
+inline QList<QRgb> quarterColours(const QImage &image)
+{
+    QList<QRgb> colours;
+    const int w = image.width();
+    const int h = image.height();
+    for (QPoint at : {QPoint(w / 4, h / 4), QPoint(3 * w / 4, h / 4), QPoint(w / 4, 3 * h / 4),
+                      QPoint(3 * w / 4, 3 * h / 4)}) {
+        const QColor c = image.pixelColor(at);
+        auto snap = [](int v) { return v >= 128 ? 255 : 0; };
+        colours << qRgb(snap(c.red()), snap(c.green()), snap(c.blue()));
+    }
+    return colours;
 }
 
 } // namespace PictureFiles

@@ -266,7 +266,7 @@ void BadPicturesTest::brokenFile()
     QCOMPARE(pw.desktop.messages.size(), warns ? 1 : 0);
     if (warns) {
         QCOMPARE(pw.desktop.messages[0].icon, QMessageBox::Warning);
-        QCOMPARE(pw.desktop.messages[0].text, Unreadable);
+        QCOMPARE(pw.desktop.messages[0].text, Unreadable + u'\n' + QFileInfo(badPath).fileName());
         QCOMPARE(pw.desktop.messages[0].title, Caption);
     }
     if (byArgument) {

@@ -162,7 +162,7 @@ void PictureLoadingTest::dialogFileUnreadable()
 
     QCOMPARE(pw.desktop.messages.size(), 1);
     QCOMPARE(pw.desktop.messages[0].icon, QMessageBox::Warning);
-    QCOMPARE(pw.desktop.messages[0].text, Unreadable);
+    QCOMPARE(pw.desktop.messages[0].text, Unreadable + QStringLiteral("\nbad.bmp"));
     QCOMPARE(pw.desktop.messages[0].title, Caption);
     QCOMPARE(seen(*pw.window), before);
     QCOMPARE(pw.window->currentPicture(), picture);
@@ -234,7 +234,7 @@ void PictureLoadingTest::failedDropChangesNothing()
 
     QTRY_COMPARE(pw.desktop.messages.size(), 1);
     QCOMPARE(pw.desktop.messages[0].icon, QMessageBox::Warning);
-    QCOMPARE(pw.desktop.messages[0].text, Unreadable);
+    QCOMPARE(pw.desktop.messages[0].text, Unreadable + QStringLiteral("\nbroken.png"));
     QCOMPARE(pw.desktop.messages[0].title, Caption);
     QCOMPARE(seen(w), before);
     QCOMPARE(QSizeF(w.Picture2->image1()->widthMm(), w.Picture2->image1()->heightMm()), placed);
@@ -320,7 +320,7 @@ void PictureLoadingTest::unreadableHandoverFile()
     QVERIFY(writeBytes(pw.dataFolder() + "/qhollin.sys", "cut off"));
     pw.start();
     QCOMPARE(pw.desktop.messages.size(), 1);
-    QCOMPARE(pw.desktop.messages[0].text, Unreadable);
+    QCOMPARE(pw.desktop.messages[0].text, Unreadable + QStringLiteral("\nqhollin.sys"));
     QCOMPARE(pw.window->Label1->text(), QString());
     QVERIFY(pw.window->currentPicture().isNull());
     QVERIFY(!pw.window->Picture1->imageSource()->isVisible());

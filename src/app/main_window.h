@@ -21,6 +21,9 @@ class AdjustPanel;
 class FormPrt;
 class HandoverServer;
 class Desktop;
+namespace PictureService {
+enum class Failure;
+}
 
 // What the process was started with. Tests give their own program folder.
 struct StartOptions
@@ -130,8 +133,9 @@ class Form1 : public QWidget
     // pictures
     float previewZoom() const { return float(m_previewZoom); }
     QString lastDropPath() const { return m_lastDropPath; }
-    // The warning for a file that is no readable picture.
-    void warnUnreadablePicture();
+    // The warning for a picture that could not be read or held; the file's name
+    // stands on the second line.
+    void warnLoadFailure(PictureService::Failure failure, const QString &path);
     // Files dropped on the preview area or its picture; the first one is loaded.
     void Picture1_OLEDragDrop(const QStringList &files);
     // Dragging the placed picture; the widgets' mouse and drag events call these.
@@ -171,7 +175,9 @@ class Form1 : public QWidget
     void handleStartArgument();
     void setCurrentPicture(QImage picture);
     // Loads a picture and names where it came from; nothing changes when it cannot.
-    bool loadCaptioned(const QString &path, const QString &caption, bool iconChoices);
+    PictureService::Failure loadCaptioned(const QString &path, const QString &caption,
+                                          bool iconChoices);
+    PictureService::Failure readIntoPreview(const QString &path, bool iconChoices);
     void Image1_BeginDrag();
 
     // Print steps (printing).

@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QDrag>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -112,43 +113,55 @@ void Form1::setCurrentPicture(QImage picture)
     FitPreview();
 }
 
-bool Form1::LoadIntoPreview(const QString &path, bool iconChoices)
+PictureService::Failure Form1::readIntoPreview(const QString &path, bool iconChoices)
 {
     const std::optional<FileStamp> before = FileStamp::of(path);
     // Read first: a file that cannot be read leaves the current picture as it is.
-    std::optional<QImage> loaded =
-        PictureService::loadPicture(path, iconChoices ? smallIconSize(this) : 0);
-    if (!loaded)
-        return false;
-    setCurrentPicture(std::move(*loaded));
+    PictureService::Read read =
+        PictureService::readPicture(path, iconChoices ? smallIconSize(this) : 0);
+    if (read.failure != PictureService::Failure::None)
+        return read.failure;
+    setCurrentPicture(std::move(read.picture));
     // Read whole and untouched while it was read: the exit need not write it back.
     if (!iconChoices && before && path == dataFile(Handover::SharedFile) &&
         before == FileStamp::of(path))
         m_savedCopy = before;
-    return true;
+    return PictureService::Failure::None;
 }
 
-void Form1::warnUnreadablePicture()
+bool Form1::LoadIntoPreview(const QString &path, bool iconChoices)
 {
-    message(QMessageBox::Warning,
-            AppTexts::WindowCaption + QStringLiteral(" では読み込めないファイルです"),
+    return readIntoPreview(path, iconChoices) == PictureService::Failure::None;
+}
+
+void Form1::warnLoadFailure(PictureService::Failure failure, const QString &path)
+{
+    if (failure == PictureService::Failure::None)
+        return;
+    const QString text =
+        failure == PictureService::Failure::TooLarge
+            ? QStringLiteral("画像が大きすぎるため開けません")
+            : AppTexts::WindowCaption + QStringLiteral(" では読み込めないファイルです");
+    // The name tells which file it was when several were tried in turn.
+    message(QMessageBox::Warning, text + u'\n' + QFileInfo(path).fileName(),
             AppTexts::WindowCaption);
 }
 
-bool Form1::loadCaptioned(const QString &path, const QString &caption, bool iconChoices)
+PictureService::Failure Form1::loadCaptioned(const QString &path, const QString &caption,
+                                             bool iconChoices)
 {
     // The caption names the picture only once it is in: a file that cannot be read
     // leaves both the picture and the caption the user had.
-    if (!LoadIntoPreview(path, iconChoices))
-        return false;
-    Label1->setText(caption);
-    return true;
+    const PictureService::Failure failure = readIntoPreview(path, iconChoices);
+    if (failure == PictureService::Failure::None)
+        Label1->setText(caption);
+    return failure;
 }
 
 void Form1::LoadHandoverFile(const QString &fileName, const QString &caption)
 {
-    if (!loadCaptioned(m_dataFolder + fileName, caption, true))
-        warnUnreadablePicture();
+    const QString path = m_dataFolder + fileName;
+    warnLoadFailure(loadCaptioned(path, caption, true), path);
 }
 
 void Form1::OpenPictureFile()
@@ -157,8 +170,7 @@ void Form1::OpenPictureFile()
         this, DialogFilter::openFilters(AppTexts::FileFilter, PictureService::readablePatterns()));
     if (path.isEmpty())
         return;
-    if (!loadCaptioned(path, path, true))
-        warnUnreadablePicture();
+    warnLoadFailure(loadCaptioned(path, path, true), path);
 }
 
 void Form1::Picture1_OLEDragDrop(const QStringList &files)
@@ -167,8 +179,7 @@ void Form1::Picture1_OLEDragDrop(const QStringList &files)
     if (files.isEmpty())
         return;
     m_lastDropPath = files.first();
-    if (!loadCaptioned(m_lastDropPath, m_lastDropPath, true))
-        warnUnreadablePicture();
+    warnLoadFailure(loadCaptioned(m_lastDropPath, m_lastDropPath, true), m_lastDropPath);
 }
 
 void Form1::Image1_MouseDown(QPointF posTwips)

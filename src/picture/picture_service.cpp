@@ -1,12 +1,15 @@
 #include "picture/picture_service.h"
 
 #include "base/file_replace.h"
+#include "picture/heif_reader.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageIOHandler>
 #include <QImageReader>
 #include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -15,12 +18,40 @@ namespace PictureService {
 
 namespace {
 
-bool withinLimits(QSize size)
+// The decoders' own ceiling, in MB: the largest picture at 8 bytes a pixel (16-bit
+// PNG and TIFF), which is brought down to 4 bytes once read.
+constexpr int AllocationLimitMb = int((MaxPixels * 8) >> 20) + 64;
+
+Read failed(Failure failure)
 {
-    if (!size.isValid())
-        return true; // not told before decoding; the allocation limit still holds
-    return size.width() <= MaxSide && size.height() <= MaxSide &&
-           qint64(size.width()) * size.height() <= MaxPixels;
+    return Read{QImage(), failure};
+}
+
+// Whether a picture of this size could not be held: tells a decoder that ran out of
+// memory from one that met damaged data.
+bool memoryShortFor(QSize size)
+{
+    if (!size.isValid() || size.isEmpty())
+        return false;
+    const QImage probe(size, QImage::Format_ARGB32);
+    return probe.isNull();
+}
+
+// Applies a stored orientation the way the toolkit's own auto-transform does:
+// mirror or flip first, then the quarter turn.
+QImage upright(QImage image, QImageIOHandler::Transformations turn)
+{
+    if (turn == QImageIOHandler::TransformationNone || image.isNull())
+        return image;
+    if (turn == QImageIOHandler::TransformationRotate270)
+        return image.transformed(QTransform().rotate(270));
+    const bool mirror = turn.testFlag(QImageIOHandler::TransformationMirror);
+    const bool flip = turn.testFlag(QImageIOHandler::TransformationFlip);
+    if (mirror || flip)
+        image = std::move(image).mirrored(mirror, flip);
+    if (turn.testFlag(QImageIOHandler::TransformationRotate90) && !image.isNull())
+        image = image.transformed(QTransform().rotate(90));
+    return image;
 }
 
 // libjpeg decodes a cut-off file with a warning and fills the missing rows with grey;
@@ -60,47 +91,94 @@ QImage readIconAt(QImageReader &reader, int iconSize)
     return best.scaled(iconSize, iconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+Read readWithToolkit(QImageReader &reader, const QByteArray &data, int iconSize)
+{
+    const QByteArray format = reader.format();
+    const QSize declared = reader.size();
+    if (!withinLimits(declared))
+        return failed(Failure::TooLarge);
+    if (format == "jpeg" && !jpegIsComplete(data))
+        return failed(Failure::Unreadable);
+
+    if (iconSize > 0 && (format == "ico" || format == "cur")) {
+        const QImage icon = readIconAt(reader, iconSize);
+        return icon.isNull() ? failed(Failure::Unreadable) : Read{icon, Failure::None};
+    }
+
+    // Turned by us rather than by the reader, so that a turn that finds no memory
+    // is told apart from a damaged file.
+    reader.setAutoTransform(false);
+    const QImageIOHandler::Transformations turn = reader.transformation();
+    QImage image = reader.read();
+    if (image.isNull())
+        return failed(memoryShortFor(declared) ? Failure::TooLarge : Failure::Unreadable);
+    if (!withinLimits(image.size()))
+        return failed(Failure::TooLarge);
+    if (image.depth() > 32) {
+        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        if (image.isNull())
+            return failed(Failure::TooLarge);
+    }
+    image = upright(std::move(image), turn);
+    if (image.isNull())
+        return failed(Failure::TooLarge);
+    return Read{image, Failure::None};
+}
+
+Read readHeif(const QByteArray &data)
+{
+    HeifReader::Result heif = HeifReader::read(data);
+    switch (heif.outcome) {
+    case HeifReader::Outcome::Read:
+        return Read{std::move(heif.picture), Failure::None};
+    case HeifReader::Outcome::TooLarge:
+        return failed(Failure::TooLarge);
+    case HeifReader::Outcome::Unreadable:
+        break;
+    }
+    return failed(Failure::Unreadable);
+}
+
 } // namespace
 
-std::optional<QImage> loadPicture(const QString &path, int iconSize)
+Read readPicture(const QString &path, int iconSize)
 {
     if (path.isEmpty())
-        return QImage();
+        return Read{};
     const QFileInfo info(path);
     // Only plain files: a folder, a pipe or a device is no picture (and a pipe would
     // block the window).
-    if (!info.isFile() || info.size() > MaxFileBytes)
-        return std::nullopt;
+    if (!info.isFile())
+        return failed(Failure::Unreadable);
+    if (info.size() > MaxFileBytes)
+        return failed(Failure::TooLarge);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return failed(Failure::Unreadable);
     const QByteArray data = file.readAll();
     file.close();
     if (data.isEmpty())
-        return std::nullopt;
+        return failed(Failure::Unreadable);
 
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader::setAllocationLimit(int((MaxPixels * 4 >> 20) + 64));
+    QImageReader::setAllocationLimit(AllocationLimitMb);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
-    if (!reader.canRead())
-        return std::nullopt;
-    const QByteArray format = reader.format();
-    if (!withinLimits(reader.size()))
-        return std::nullopt;
-    if (format == "jpeg" && !jpegIsComplete(data))
-        return std::nullopt;
+    if (reader.canRead())
+        return readWithToolkit(reader, data, iconSize);
+    if (HeifReader::isHeif(data))
+        return readHeif(data);
+    return failed(Failure::Unreadable);
+}
 
-    QImage image;
-    if (iconSize > 0 && (format == "ico" || format == "cur"))
-        image = readIconAt(reader, iconSize);
-    else
-        image = reader.read();
-    if (image.isNull() || !withinLimits(image.size()))
+std::optional<QImage> loadPicture(const QString &path, int iconSize)
+{
+    Read read = readPicture(path, iconSize);
+    if (read.failure != Failure::None)
         return std::nullopt;
-    return image;
+    return std::move(read.picture);
 }
 
 bool savePicture(const QImage &picture, const QString &path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "picture/picture_limits.h"
+
 #include <QImage>
 #include <QString>
 #include <optional>
@@ -8,16 +10,28 @@
 // name: the hand-over and last-picture files all end in ".sys".
 namespace PictureService {
 
-// Pictures beyond these are refused before they are decoded: a small file can
-// declare a picture far larger than memory.
-constexpr int MaxSide = 20000;
-constexpr qint64 MaxPixels = 100'000'000; // 400 MB at four bytes a pixel
-constexpr qint64 MaxFileBytes = qint64(1) << 30;
+enum class Failure
+{
+    None,
+    Unreadable, // missing, a folder, no picture it reads, damaged or cut off
+    TooLarge,   // beyond the limits, or the memory for it cannot be had
+};
 
-// Loads a picture file. An empty path gives an empty picture. A missing file, a
-// folder, content that is no readable picture, a damaged or cut-off picture and one
-// beyond the limits give nothing. With iconSize > 0, icon and cursor files come in
-// at that size (the image of the file nearest to it, scaled when none matches).
+struct Read
+{
+    QImage picture;
+    Failure failure = Failure::None;
+};
+
+// Reads a picture file upright: a photo's stored orientation (EXIF, HEIF rotation)
+// is applied, so its size and pixels are those people see. An empty path gives an
+// empty picture. HEIC/HEIF and AVIF files are read when the toolkit cannot read
+// them. Pictures come in at 4 bytes a pixel or less. With iconSize > 0, icon and
+// cursor files come in at that size (the image of the file nearest to it, scaled
+// when none matches).
+Read readPicture(const QString &path, int iconSize = 0);
+
+// readPicture() for callers that do not tell failures apart: nothing on failure.
 std::optional<QImage> loadPicture(const QString &path, int iconSize = 0);
 
 // Writes the picture as a Windows bitmap that loads back at the same pixel size.

@@ -1,0 +1,102 @@
+#include "picture/heif_reader.h"
+
+#include "picture/picture_limits.h"
+
+#include <libheif/heif.h>
+
+#include <cstring>
+#include <memory>
+
+namespace HeifReader {
+
+namespace {
+
+struct ContextFree
+{
+    void operator()(heif_context *context) const { heif_context_free(context); }
+};
+struct HandleRelease
+{
+    void operator()(heif_image_handle *handle) const { heif_image_handle_release(handle); }
+};
+struct ImageRelease
+{
+    void operator()(heif_image *image) const { heif_image_release(image); }
+};
+
+Outcome failureOf(const heif_error &error)
+{
+    return error.code == heif_error_Memory_allocation_error ? Outcome::TooLarge
+                                                            : Outcome::Unreadable;
+}
+
+} // namespace
+
+bool isHeif(const QByteArray &data)
+{
+    if (data.size() < 12)
+        return false;
+    const heif_filetype_result type = heif_check_filetype(
+        reinterpret_cast<const uint8_t *>(data.constData()), int(qMin<qsizetype>(data.size(), 64)));
+    return type == heif_filetype_yes_supported || type == heif_filetype_yes_unsupported;
+}
+
+Result read(const QByteArray &data)
+{
+    Result result;
+    const std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+    if (!context)
+        return {QImage(), Outcome::TooLarge};
+    heif_context_set_maximum_image_size_limit(context.get(), PictureService::MaxSide);
+    // The bytes outlive the context: no copy of a file that may be hundreds of MB.
+    heif_error error = heif_context_read_from_memory_without_copy(context.get(), data.constData(),
+                                                                  data.size(), nullptr);
+    if (error.code != heif_error_Ok) {
+        result.outcome = failureOf(error);
+        return result;
+    }
+    heif_image_handle *rawHandle = nullptr;
+    error = heif_context_get_primary_image_handle(context.get(), &rawHandle);
+    const std::unique_ptr<heif_image_handle, HandleRelease> handle(rawHandle);
+    if (error.code != heif_error_Ok || !handle)
+        return result;
+
+    // The size after rotation; the limits hold either way round.
+    const QSize size(heif_image_handle_get_width(handle.get()),
+                     heif_image_handle_get_height(handle.get()));
+    if (size.isEmpty())
+        return result;
+    if (!PictureService::withinLimits(size))
+        return {QImage(), Outcome::TooLarge};
+
+    const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
+    heif_image *rawImage = nullptr;
+    // Decoding applies the file's rotation and mirroring boxes.
+    error = heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB,
+                              alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
+                              nullptr);
+    const std::unique_ptr<heif_image, ImageRelease> image(rawImage);
+    if (error.code != heif_error_Ok || !image) {
+        result.outcome = failureOf(error);
+        return result;
+    }
+    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    int stride = 0;
+    const uint8_t *pixels =
+        heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    if (!pixels || width <= 0 || height <= 0 ||
+        heif_image_get_bits_per_pixel_range(image.get(), heif_channel_interleaved) != 8 ||
+        !PictureService::withinLimits(QSize(width, height)))
+        return result;
+
+    QImage picture(width, height, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    if (picture.isNull())
+        return {QImage(), Outcome::TooLarge};
+    const size_t rowBytes = size_t(width) * (alpha ? 4 : 3);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(picture.scanLine(y), pixels + qsizetype(y) * stride, rowBytes);
+    return {std::move(picture), Outcome::Read};
+}
+
+} // namespace HeifReader

@@ -1,0 +1,227 @@
+// Photos as phones and cameras write them: turned by their stored orientation, in
+// HEIC and AVIF, and far larger than the pictures the sibling programs make.
+#include "heif_files.h"
+#include "picture/picture_service.h"
+#include "picture_files.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace PictureFiles;
+using PictureService::Failure;
+
+namespace {
+
+const QRgb R = qRgb(255, 0, 0);
+const QRgb G = qRgb(0, 255, 0);
+const QRgb B = qRgb(0, 0, 255);
+const QRgb W = qRgb(255, 255, 255);
+
+} // namespace
+
+class PhotoReadingTest : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void jpegComesInUpright_data();
+    void jpegComesInUpright();
+    void heifAndAvif_data();
+    void heifAndAvif();
+    void damagedHeifIsUnreadable();
+    void bigPhotosOpen_data();
+    void bigPhotosOpen();
+    void beyondTheLimitsIsTooLarge_data();
+    void beyondTheLimitsIsTooLarge();
+    void missingMemoryIsTooLarge();
+
+  private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void PhotoReadingTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void PhotoReadingTest::jpegComesInUpright_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QList<QRgb>>("colours");
+
+    // Stored 64 x 32: red, green over blue, white. Colours are the upright quarters:
+    // top-left, top-right, bottom-left, bottom-right.
+    // clang-format off
+    QTest::newRow("1 as stored")          << 1 << QSize(64, 32) << QList<QRgb>{R, G, B, W};
+    QTest::newRow("2 mirrored")           << 2 << QSize(64, 32) << QList<QRgb>{G, R, W, B};
+    QTest::newRow("3 half turn")          << 3 << QSize(64, 32) << QList<QRgb>{W, B, G, R};
+    QTest::newRow("4 flipped")            << 4 << QSize(64, 32) << QList<QRgb>{B, W, R, G};
+    QTest::newRow("5 transposed")         << 5 << QSize(32, 64) << QList<QRgb>{R, B, G, W};
+    QTest::newRow("6 turned clockwise")   << 6 << QSize(32, 64) << QList<QRgb>{B, R, W, G};
+    QTest::newRow("7 transversed")        << 7 << QSize(32, 64) << QList<QRgb>{W, G, B, R};
+    QTest::newRow("8 turned anticlockwise") << 8 << QSize(32, 64) << QList<QRgb>{G, W, R, B};
+    // clang-format on
+}
+
+void PhotoReadingTest::jpegComesInUpright()
+{
+    QFETCH(int, orientation);
+    QFETCH(QSize, size);
+    QFETCH(QList<QRgb>, colours);
+    // Named like a hand-over file: the content decides, the orientation included.
+    QVERIFY(writeBytes(path("photo.sys"), jpegWithOrientation(quarters(64, 32), orientation)));
+
+    const PictureService::Read read = PictureService::readPicture(path("photo.sys"));
+    QCOMPARE(read.failure, Failure::None);
+    QCOMPARE(read.picture.size(), size);
+    QCOMPARE(quarterColours(read.picture), colours);
+    // The icon choices change nothing for a photo.
+    const std::optional<QImage> withIconSize = PictureService::loadPicture(path("photo.sys"), 16);
+    QVERIFY(withIconSize);
+    QCOMPARE(withIconSize->size(), size);
+}
+
+void PhotoReadingTest::heifAndAvif_data()
+{
+    QTest::addColumn<int>("codec");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QList<QRgb>>("colours");
+
+    // clang-format off
+    QTest::newRow("HEIC")            << int(heif_compression_HEVC) << int(heif_orientation_normal)
+                                     << QSize(64, 32) << QList<QRgb>{R, G, B, W};
+    QTest::newRow("HEIC turned")     << int(heif_compression_HEVC) << int(heif_orientation_rotate_90_cw)
+                                     << QSize(32, 64) << QList<QRgb>{B, R, W, G};
+    QTest::newRow("AVIF")            << int(heif_compression_AV1) << int(heif_orientation_normal)
+                                     << QSize(64, 32) << QList<QRgb>{R, G, B, W};
+    QTest::newRow("AVIF turned back") << int(heif_compression_AV1) << int(heif_orientation_rotate_270_cw)
+                                     << QSize(32, 64) << QList<QRgb>{G, W, R, B};
+    // clang-format on
+}
+
+void PhotoReadingTest::heifAndAvif()
+{
+    QFETCH(int, codec);
+    QFETCH(int, orientation);
+    QFETCH(QSize, size);
+    QFETCH(QList<QRgb>, colours);
+    const QByteArray bytes = HeifFiles::encode(quarters(64, 32), heif_compression_format(codec),
+                                               heif_orientation(orientation));
+    QVERIFY2(!bytes.isEmpty(), "libheif has no encoder for this codec");
+    QVERIFY(writeBytes(path("phone.sys"), bytes));
+
+    const PictureService::Read read = PictureService::readPicture(path("phone.sys"));
+    QCOMPARE(read.failure, Failure::None);
+    QCOMPARE(read.picture.size(), size);
+    QCOMPARE(quarterColours(read.picture), colours);
+    QVERIFY(read.picture.depth() <= 32);
+
+    // What is read can be kept as the last picture and read back.
+    QVERIFY(PictureService::savePicture(read.picture, path("pelmo.sys")));
+    const std::optional<QImage> back = PictureService::loadPicture(path("pelmo.sys"));
+    QVERIFY(back);
+    QCOMPARE(quarterColours(*back), colours);
+}
+
+void PhotoReadingTest::damagedHeifIsUnreadable()
+{
+    const QByteArray bytes = HeifFiles::encode(quarters(64, 32), heif_compression_HEVC);
+    QVERIFY(!bytes.isEmpty());
+    for (const qsizetype keep : {qsizetype(16), bytes.size() / 2, bytes.size() - 40}) {
+        QVERIFY(writeBytes(path("cut.heic"), bytes.left(keep)));
+        QCOMPARE(PictureService::readPicture(path("cut.heic")).failure, Failure::Unreadable);
+    }
+}
+
+void PhotoReadingTest::bigPhotosOpen_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QSize>("stored");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QSize>("upright");
+
+    // clang-format off
+    QTest::newRow("phone photo 4032 x 3024 turned") << QByteArray("JPEG") << QSize(4032, 3024) << 6
+                                                    << QSize(3024, 4032);
+    QTest::newRow("108 MP 12000 x 9000")            << QByteArray("JPEG") << QSize(12000, 9000) << 1
+                                                    << QSize(12000, 9000);
+    QTest::newRow("panorama 25000 x 1000")          << QByteArray("PNG") << QSize(25000, 1000) << 1
+                                                    << QSize(25000, 1000);
+    // clang-format on
+}
+
+void PhotoReadingTest::bigPhotosOpen()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(QSize, stored);
+    QFETCH(int, orientation);
+    QFETCH(QSize, upright);
+    const QImage picture = quarters(stored.width(), stored.height());
+    const QByteArray bytes = format == "JPEG" ? jpegWithOrientation(picture, quint16(orientation))
+                                              : encode(picture, format.constData());
+    QVERIFY(writeBytes(path("big"), bytes));
+
+    const PictureService::Read read = PictureService::readPicture(path("big"));
+    QCOMPARE(read.failure, Failure::None);
+    QCOMPARE(read.picture.size(), upright);
+    QVERIFY(read.picture.depth() <= 32);
+    const QList<QRgb> turned{B, R, W, G};
+    const QList<QRgb> asStored{R, G, B, W};
+    QCOMPARE(quarterColours(read.picture), orientation == 6 ? turned : asStored);
+}
+
+void PhotoReadingTest::beyondTheLimitsIsTooLarge_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // clang-format off
+    QTest::newRow("side of 70000")        << pngDeclaring(70000, 10);
+    QTest::newRow("20000 x 20000 (400 MP)") << pngDeclaring(20000, 20000);
+    // clang-format on
+}
+
+void PhotoReadingTest::beyondTheLimitsIsTooLarge()
+{
+    QFETCH(QByteArray, bytes);
+    QVERIFY(writeBytes(path("huge.png"), bytes));
+    QCOMPARE(PictureService::readPicture(path("huge.png")).failure, Failure::TooLarge);
+    // Within the limits, a declared size with no pixel data behind it is damaged.
+    QVERIFY(writeBytes(path("wide.png"), pngDeclaring(60000, 10)));
+    QCOMPARE(PictureService::readPicture(path("wide.png")).failure, Failure::Unreadable);
+}
+
+void PhotoReadingTest::missingMemoryIsTooLarge()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer needs more address space than the limit leaves");
+#else
+    const QImage picture = quarters(8000, 6000);
+    QVERIFY(writeBytes(path("photo.jpg"), encode(picture, "JPEG")));
+    // The process may map only a little more than it has now: the 192 MB picture
+    // cannot be held.
+    QFile status(QStringLiteral("/proc/self/statm"));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    const qint64 pages = status.readAll().split(' ').value(0).toLongLong();
+    QVERIFY(pages > 0);
+    rlimit before{};
+    QCOMPARE(getrlimit(RLIMIT_AS, &before), 0);
+    rlimit tight = before;
+    tight.rlim_cur = rlim_t(pages * sysconf(_SC_PAGESIZE) + (96 << 20));
+    QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+    const PictureService::Read read = PictureService::readPicture(path("photo.jpg"));
+    QCOMPARE(setrlimit(RLIMIT_AS, &before), 0);
+    QCOMPARE(read.failure, Failure::TooLarge);
+    QVERIFY(read.picture.isNull());
+    // With the memory back, the same file opens.
+    QCOMPARE(PictureService::readPicture(path("photo.jpg")).failure, Failure::None);
+#endif
+}
+
+QTEST_GUILESS_MAIN(PhotoReadingTest)
+#include "tst_photo_reading.moc"
