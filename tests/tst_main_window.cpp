@@ -11,10 +11,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <memory>
 
@@ -43,6 +45,7 @@ class MainWindowTest : public QObject
     void adjustmentTypingLimit();
     void applyPaperAdjustCopiesCurrentRow();
     void positionBoxTypingLimit();
+    void picturesReadWhenAskedFor();
 
   private:
     std::unique_ptr<Form1> makeWindow();
@@ -450,3 +453,32 @@ void MainWindowTest::positionBoxTypingLimit()
 
 QTEST_MAIN(MainWindowTest)
 #include "tst_main_window.moc"
+
+// The window icon and the pictures of hidden buttons are read only when first needed;
+// they must still be there when they are.
+void MainWindowTest::picturesReadWhenAskedFor()
+{
+    auto w = makeWindow();
+    const QIcon icon = w->windowIcon();
+    QCOMPARE(icon.availableSizes(), (QList<QSize>{QSize(32, 32), QSize(256, 256)}));
+    const QImage large(QStringLiteral(":/app/pelmora-256.png"));
+    QVERIFY(!large.isNull());
+    QCOMPARE(icon.pixmap(256).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             large.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    for (int side : {16, 32, 48}) {
+        const QImage scaled = icon.pixmap(side).toImage();
+        QCOMPARE(scaled.size(), QSize(side, side));
+        QVERIFY(scaled.pixelColor(side / 2, side / 2).alpha() > 0);
+    }
+
+    // The settings panel's close button was hidden at start: shown, it draws its picture
+    // over the panel's plain background.
+    QTest::mouseClick(w->CommandOption[0], Qt::LeftButton);
+    QVERIFY(w->CommandOption[6]->isVisible());
+    const QImage shot = w->CommandOption[6]->grab().toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            colours.insert(shot.pixel(x, y));
+    QVERIFY2(colours.size() > 2, qPrintable(QString::number(colours.size())));
+}

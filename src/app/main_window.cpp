@@ -46,9 +46,8 @@ Form1::Form1(const StartOptions &options, Desktop &desktop, QWidget *parent)
     initResources();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(AppTexts::WindowCaption);
-    QIcon icon(AssetPictures::load(QStringLiteral(":/app/pelmora-256.png")));
-    icon.addPixmap(AssetPictures::load(QStringLiteral(":/app/pelmora-32.png")));
-    setWindowIcon(icon);
+    setWindowIcon(AssetPictures::lazyIcon({{32, QStringLiteral(":/app/pelmora-32.png")},
+                                           {256, QStringLiteral(":/app/pelmora-256.png")}}));
     // Fixed single border with a minimize box only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

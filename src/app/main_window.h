@@ -188,6 +188,8 @@ class Form1 : public QWidget
     void UnhookMainWindow();
     // suite
     void startHandoverServer();
+    // What the first frame does not need, done right after it.
+    void finishStartup();
     QString dataFile(const QString &name) const;
     HandoverServer *m_handover = nullptr;
     QObject *m_keyPreview = nullptr;

@@ -10,6 +10,7 @@
 #include "paper/settings_panel.h"
 #include "picture/preview_area.h"
 #include "widgets/desktop.h"
+#include "widgets/first_paint_watch.h"
 #include "widgets/hover_mask.h"
 #include "widgets/limited_line_edit.h"
 #include "widgets/picture_button.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <cmath>
 
 using NumberRules::formatPattern;
@@ -53,6 +55,19 @@ void Form1::load()
 
     LoadSettings();
     handleStartArgument();
+
+    // What the first frame does not need waits until it has been painted, or a moment
+    // when the window is never painted (started minimized).
+    auto *firstPaint =
+        new FirstPaintWatch(this, [this] { QTimer::singleShot(0, this, &Form1::finishStartup); });
+    QTimer::singleShot(FirstPaintWatch::FallbackMs, firstPaint, &FirstPaintWatch::fire);
+}
+
+void Form1::finishStartup()
+{
+    if (m_unloaded)
+        return;
+    startHandoverServer();
 }
 
 void Form1::InitDataFolder()

@@ -76,9 +76,8 @@ void Form1::HookMainWindow()
     m_handover = new HandoverServer(
         QString(),
         [this](const QByteArray &payload) { setLabelSend(Handover::payloadText(payload)); }, this);
-    // The data folder is formed only after this step; the server starts with the
-    // event loop, before any request can be handled.
-    QTimer::singleShot(0, this, &Form1::startHandoverServer);
+    // The data folder is formed only after this step; the server starts after the
+    // first paint, before any request can be handled.
 }
 
 void Form1::startHandoverServer()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QIcon>
+#include <QList>
 #include <QPixmap>
 #include <QString>
 
@@ -9,5 +11,9 @@
 namespace AssetPictures {
 
 QPixmap load(const QString &resourcePath, qreal devicePixelRatio = 1);
+
+// An icon of square pictures of the given sides, each read only when asked for: the
+// window icon is not needed for the window's first frame on every platform.
+QIcon lazyIcon(const QList<std::pair<int, QString>> &sidesAndPaths);
 
 } // namespace AssetPictures

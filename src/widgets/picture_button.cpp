@@ -2,14 +2,11 @@
 
 #include "widgets/asset_pictures.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 
 PictureButton::PictureButton(const QString &iconPath, const QString &toolTip, QWidget *parent)
-    : QAbstractButton(parent)
+    : QAbstractButton(parent), m_iconPath(iconPath)
 {
-    if (!iconPath.isEmpty())
-        m_pixmap = AssetPictures::load(iconPath, qApp->devicePixelRatio());
     setToolTip(toolTip);
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);
@@ -44,6 +41,11 @@ void PictureButton::paintEvent(QPaintEvent *)
         painter.setFont(f);
         painter.drawText(r.translated(down ? 1 : 0, down ? 1 : 0), Qt::AlignCenter, m_faceText);
         return;
+    }
+    // Read at the first paint: the pictures of hidden buttons are not read at start.
+    if (m_pixmap.isNull() && !m_iconPath.isEmpty()) {
+        m_pixmap = AssetPictures::load(m_iconPath, devicePixelRatioF());
+        m_iconPath.clear();
     }
     if (!m_pixmap.isNull())
         painter.drawPixmap(r, m_pixmap);

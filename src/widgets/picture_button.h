@@ -20,6 +20,7 @@ class PictureButton : public QAbstractButton
     void paintEvent(QPaintEvent *event) override;
 
   private:
+    QString m_iconPath; // until the picture is read
     QPixmap m_pixmap;
     QString m_faceText;
 };
