@@ -212,14 +212,24 @@ void PictureServiceTest::dialogFilters()
     const QStringList filters = DialogFilter::openFilters(
         QStringLiteral("ピクチャ (*.bmp;*.jpg;*.gif;*.ico)|*.bmp;*.jpg;*.gif;*.ico"),
         PictureService::readablePatterns());
-    QCOMPARE(filters.size(), 2);
+    QCOMPARE(filters.size(), 3);
+    auto patternsOf = [](const QString &filter) {
+        return filter.mid(filter.lastIndexOf(u'(') + 1).chopped(1).split(u' ');
+    };
+    // The dialog opens on every picture the program reads, in either case.
+    QVERIFY(filters[0].startsWith(QStringLiteral("すべての画像 (")));
+    const QStringList all = patternsOf(filters[0]);
+    for (const char *pattern :
+         {"*.png", "*.jpg", "*.jpeg", "*.jpe", "*.jfif", "*.gif", "*.bmp", "*.ico", "*.webp",
+          "*.tif", "*.tiff", "*.heic", "*.heif", "*.avif", "*.JPG", "*.HEIC", "*.PNG"})
+        QVERIFY2(all.contains(QLatin1String(pattern)), pattern);
     // The toolkit shows the label before the last parenthesis and matches the blank-
     // separated patterns inside it.
-    QCOMPARE(filters[0],
+    QCOMPARE(filters[1],
              QStringLiteral("ピクチャ (*.bmp;*.jpg;*.gif;*.ico) (*.bmp *.jpg *.gif *.ico)"));
-    QVERIFY(filters[1].startsWith(QStringLiteral("その他の画像 (")));
-    const QStringList others = filters[1].mid(filters[1].indexOf(u'(') + 1).chopped(1).split(u' ');
-    for (const char *pattern : {"*.png", "*.jpeg", "*.webp", "*.tif", "*.tiff"})
+    QVERIFY(filters[2].startsWith(QStringLiteral("その他の画像 (")));
+    const QStringList others = patternsOf(filters[2]);
+    for (const char *pattern : {"*.png", "*.jpeg", "*.webp", "*.tif", "*.tiff", "*.heic", "*.avif"})
         QVERIFY2(others.contains(QLatin1String(pattern)), pattern);
     for (const char *pattern : {"*.bmp", "*.jpg", "*.gif", "*.ico"})
         QVERIFY2(!others.contains(QLatin1String(pattern)), pattern);

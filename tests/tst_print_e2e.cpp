@@ -33,6 +33,7 @@ class PrintEndToEndTest : public QObject
     void cleanup();
     void printsOnThePage_data();
     void printsOnThePage();
+    void phonePhotoFitsThePostcard();
     void refusedPaperKeepsTheOneBefore();
     void noPictureSendsNothing();
     void unavailablePrinterLeavesTheLayout_data();
@@ -220,6 +221,56 @@ void PrintEndToEndTest::printsOnThePage()
                      qAbs(box->height() - expectedBox.height()) < Tolerance,
                  qPrintable(where));
     }
+}
+
+void PrintEndToEndTest::phonePhotoFitsThePostcard()
+{
+    // A phone photo held sideways: 4032 x 3024 stored, Orientation 6, so 800.1 mm wide
+    // and 1066.8 mm tall as it is seen.
+    const QString photo = m_home->path("IMG_0001.JPG");
+    QVERIFY(PictureFiles::writeBytes(
+        photo, PictureFiles::jpegWithOrientation(PictureFiles::filled(4032, 3024, Qt::black), 6)));
+    auto w = makeWindow();
+    w->selectPaper(2); // はがき, 100 x 148 mm
+    m_home->desktop.chosenFile = photo;
+    w->OpenPictureFile();
+    QCOMPARE(w->LabelPicsize[0]->text(), QString("800.1"));
+    QCOMPARE(w->LabelPicsize[1]->text(), QString("1066.8"));
+
+    w->CommandFit->click();
+    // (148 - 6) / 1066.8 and (100 - 6) / 800.1, the smaller rounded down to 0.11.
+    QCOMPARE(w->magnification(), QString("0.11"));
+    QCOMPARE(w->LabelPicsize[2]->text(), QString("88.0"));
+    QCOMPARE(w->LabelPicsize[3]->text(), QString("117.3"));
+    QCOMPARE(w->TextImg1Ichi[0]->text(), QString("6"));
+    QCOMPARE(w->TextImg1Ichi[1]->text(), QString("15.35"));
+
+    print(*w, PdfProbe::testPrinter(), "000 Auto-1", "1");
+    QVERIFY2(m_home->desktop.messages.isEmpty(),
+             qPrintable(m_home->desktop.messages.value(0).text));
+    QTRY_VERIFY_WITH_TIMEOUT(PdfProbe::queueIdle(PdfProbe::testPrinter()), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        PdfProbe::pdfFiles().size() == 1 && PdfProbe::info(PdfProbe::pdfFiles().first()), 60000);
+    const QString pdf = PdfProbe::pdfFiles().first();
+    const PdfProbe::Info info = *PdfProbe::info(pdf);
+    QCOMPARE(info.pages, 1);
+    QVERIFY(qAbs(info.pageMm.width() - 100) < Tolerance &&
+            qAbs(info.pageMm.height() - 148) < Tolerance);
+    const std::optional<QRectF> box = PdfProbe::darkBox(pdf, 1);
+    QVERIFY(box);
+    // Upright and whole on the card: the postcard's own offset is 3 mm up and left.
+    const QRectF expected(Margin + 6 - 3, Margin + 15.35 - 3, 88.0, 117.3);
+    const QString where = QString("picture at %1, %2 size %3 x %4 mm")
+                              .arg(box->left())
+                              .arg(box->top())
+                              .arg(box->width())
+                              .arg(box->height());
+    QVERIFY2(qAbs(box->left() - expected.left()) < Tolerance &&
+                 qAbs(box->top() - expected.top()) < Tolerance &&
+                 qAbs(box->width() - expected.width()) < Tolerance &&
+                 qAbs(box->height() - expected.height()) < Tolerance,
+             qPrintable(where));
+    QVERIFY(QRectF(0, 0, 100, 148).contains(*box));
 }
 
 void PrintEndToEndTest::refusedPaperKeepsTheOneBefore()

@@ -1,6 +1,10 @@
 #include "app/layout_state.h"
 
+#include "app/settings_file.h"
 #include "base/number_rules.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace LayoutRules {
 
@@ -25,6 +29,57 @@ QString printSizeText(const QString &trueSizeText, const QString &magnificationT
 float previewToPaper(float previewMm, float paperScale)
 {
     return float(double(previewMm) / double(paperScale));
+}
+
+} // namespace LayoutRules
+
+namespace LayoutRules {
+
+namespace {
+
+constexpr int ListItems = 19; // "0.2" to "2.0" in steps of 0.1
+
+double hundredths(double value)
+{
+    return std::round(value * 100) / 100;
+}
+
+} // namespace
+
+std::optional<double> readMagnification(const QString &text)
+{
+    if (!SettingsFile::isNumberText(text.trimmed()))
+        return std::nullopt;
+    const double m = hundredths(textToNumber(text));
+    if (!(m >= MinMagnification && m <= MaxMagnification))
+        return std::nullopt;
+    return m;
+}
+
+double fitMagnification(QSizeF paperMm, QSizeF trueSizeMm, double marginMm)
+{
+    if (trueSizeMm.width() <= 0 || trueSizeMm.height() <= 0)
+        return 1.0;
+    const double m = std::min((paperMm.width() - 2 * marginMm) / trueSizeMm.width(),
+                              (paperMm.height() - 2 * marginMm) / trueSizeMm.height());
+    // Rounded down, so that the printed size stays inside the margins; the tiny
+    // allowance keeps an exact 0.29 from becoming 0.28.
+    const double down = std::floor(m * 100 + 1e-9) / 100;
+    return std::clamp(down, MinMagnification, MaxMagnification);
+}
+
+std::optional<int> magnificationItem(double magnification)
+{
+    const double tenths = magnification * 10;
+    const long whole = std::lround(tenths);
+    if (std::abs(tenths - double(whole)) > 1e-6 || whole < 2 || whole > 20)
+        return std::nullopt;
+    return int(whole - 2);
+}
+
+int nearestMagnificationItem(double magnification)
+{
+    return std::clamp(int(std::lround(magnification * 10)) - 2, 0, ListItems - 1);
 }
 
 } // namespace LayoutRules

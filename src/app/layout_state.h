@@ -2,6 +2,7 @@
 
 #include <QSizeF>
 #include <QString>
+#include <optional>
 
 // Pure forms of the layout rules that several steps share.
 namespace LayoutRules {
@@ -21,5 +22,23 @@ QString printSizeText(const QString &trueSizeText, const QString &magnificationT
 
 // Paper position (paper mm) of a preview position (preview mm).
 float previewToPaper(float previewMm, float paperScale);
+
+// Magnifications below the list's "0.2" put a phone photo on a postcard; the list's
+// "2.0" stays the largest.
+constexpr double MinMagnification = 0.01;
+constexpr double MaxMagnification = 2.0;
+
+// A typed magnification: a number text within the bounds, at most two decimals
+// counted ("0.125" reads as 0.13). Nothing for any other text.
+std::optional<double> readMagnification(const QString &text);
+
+// The largest magnification, in hundredths, at which a picture of the given true size
+// fits inside the paper with marginMm left free on every side; within the bounds.
+double fitMagnification(QSizeF paperMm, QSizeF trueSizeMm, double marginMm);
+
+// The list item (0 to 18, "0.2" to "2.0") showing this magnification, or nothing.
+std::optional<int> magnificationItem(double magnification);
+// The list item nearest to a magnification: what older readers of the settings get.
+int nearestMagnificationItem(double magnification);
 
 } // namespace LayoutRules

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QScreen>
 
@@ -192,6 +193,16 @@ void Form1::buildSecondRow()
     ComboIbai = new QComboBox(this);
     ComboIbai->setObjectName(QStringLiteral("ComboIbai"));
     ComboIbai->setGeometry(twipsRect(7560, 1320, 855, 300));
+    // Typed magnifications below the list's smallest put a phone photo on a postcard.
+    ComboIbai->setEditable(true);
+    ComboIbai->setInsertPolicy(QComboBox::NoInsert);
+    // Completing "1" to "1.0" while typing "0.12" would get in the way.
+    ComboIbai->setCompleter(nullptr);
+    ComboIbai->lineEdit()->setMaxLength(6);
+
+    CommandFit = PictureButton::withFace(QStringLiteral("用紙に合わせる"), this);
+    CommandFit->setObjectName(QStringLiteral("CommandFit"));
+    CommandFit->setGeometry(twipsRect(7560, 1665, 1395, 240));
 
     const int sizeLefts[4] = {6720, 7560, 8520, 9360};
     const int sizeTops[4] = {6720, 6720, 1440, 1440};

@@ -92,6 +92,15 @@ class Form1 : public QWidget
     // Selecting an item raises the list's Click even when the index stays.
     void selectPaper(int index);
     void selectMagnification(int index);
+    // The magnification in force: the selected item's text, or a typed or fitted one
+    // that is no item ("0.11"). Every size and the print read this text.
+    QString magnification() const { return m_magnification; }
+    // A typed magnification (0.01 to 2.0); an item's value selects that item. Other
+    // texts are refused and the magnification stays.
+    bool setMagnificationText(const QString &text);
+    // "用紙に合わせる": the largest magnification at which the picture fits inside
+    // the paper with a margin, then centred on it.
+    void FitToPaper();
 
     // Event handlers named after their controls.
     void CommandOption_Click(int index);
@@ -117,6 +126,7 @@ class Form1 : public QWidget
     QComboBox *ComboP = nullptr;
     std::array<LimitedLineEdit *, 2> TextImg1Ichi{};
     QComboBox *ComboIbai = nullptr;
+    PictureButton *CommandFit = nullptr;
     std::array<QLabel *, 4> LabelPicsize{};
     QLabel *Label4 = nullptr;
     PaperView *Picture2 = nullptr;
@@ -212,5 +222,7 @@ class Form1 : public QWidget
     // empty when the picture came from elsewhere or changed since.
     std::optional<FileStamp> m_savedCopy;
     double m_previewZoom = 1;
+    QString m_magnification = QStringLiteral("1.0");
+    void applyMagnification(double magnification);
     QString m_lastDropPath;
 };

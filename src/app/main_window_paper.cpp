@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <optional>
 
 using NumberRules::textToNumber;
 
@@ -45,7 +46,7 @@ void Form1::ComboP_Click()
 void Form1::applySizeRule()
 {
     const LayoutRules::PlacedSize size = LayoutRules::sizeRule(
-        LabelPicsize[0]->text(), LabelPicsize[1]->text(), m_paperScale, ComboIbai->currentText());
+        LabelPicsize[0]->text(), LabelPicsize[1]->text(), m_paperScale, m_magnification);
     Picture2->image1()->setSizeMm(size.width, size.height);
 }
 
@@ -69,13 +70,58 @@ void Form1::ShowPlacement()
 
 void Form1::ComboIbai_Click()
 {
+    if (ComboIbai->currentIndex() >= 0)
+        m_magnification = ComboIbai->itemText(ComboIbai->currentIndex());
+    ComboIbai->setEditText(m_magnification);
     applySizeRule();
     showPrintSize();
 }
 
+void Form1::applyMagnification(double magnification)
+{
+    if (const std::optional<int> item = LayoutRules::magnificationItem(magnification)) {
+        selectMagnification(*item);
+        return;
+    }
+    // Not an item: the list keeps its selection, which is what older readers of the
+    // settings get; the box shows the magnification in force.
+    m_magnification = NumberRules::doubleToText(magnification);
+    ComboIbai->setEditText(m_magnification);
+    applySizeRule();
+    showPrintSize();
+}
+
+bool Form1::setMagnificationText(const QString &text)
+{
+    const std::optional<double> m = LayoutRules::readMagnification(text);
+    if (!m) {
+        ComboIbai->setEditText(m_magnification);
+        return false;
+    }
+    applyMagnification(*m);
+    return true;
+}
+
+void Form1::FitToPaper()
+{
+    // A few millimetres stay free: printers rarely print to the very edge.
+    constexpr double MarginMm = 3;
+    const QSizeF paper(textToNumber(LabelSize[0]->text()), textToNumber(LabelSize[1]->text()));
+    const QSizeF picture(textToNumber(LabelPicsize[0]->text()),
+                         textToNumber(LabelPicsize[1]->text()));
+    if (picture.isEmpty())
+        return;
+    applyMagnification(LayoutRules::fitMagnification(paper, picture, MarginMm));
+    // Centred as the two centring buttons do, from the print size as shown.
+    TextImg1Ichi[0]->setText(
+        NumberRules::doubleToText((paper.width() - textToNumber(LabelPicsize[2]->text())) / 2));
+    TextImg1Ichi[1]->setText(
+        NumberRules::doubleToText((paper.height() - textToNumber(LabelPicsize[3]->text())) / 2));
+}
+
 void Form1::showPrintSize()
 {
-    const QString m = ComboIbai->currentText();
+    const QString m = m_magnification;
     LabelPicsize[2]->setText(LayoutRules::printSizeText(LabelPicsize[0]->text(), m));
     LabelPicsize[3]->setText(LayoutRules::printSizeText(LabelPicsize[1]->text(), m));
 }

@@ -77,6 +77,10 @@ void Form1::handleStartArgument()
             return;
         }
     }
+    // "Open with" from a file manager: the picture comes in as a dropped one would.
+    const QFileInfo file(m_options.argument);
+    if (!m_options.argument.isEmpty() && file.isFile())
+        Picture1_OLEDragDrop({file.absoluteFilePath()});
 }
 
 void Form1::FitPreview()

@@ -80,7 +80,7 @@ void Form1::PrintLayout()
     layout.flap = PictureOption->TextIchi[3]->text();
     layout.trueWidth = LabelPicsize[0]->text();
     layout.trueHeight = LabelPicsize[1]->text();
-    layout.magnification = ComboIbai->currentText();
+    layout.magnification = m_magnification;
     layout.pictureLeft = TextImg1Ichi[0]->text();
     layout.pictureTop = TextImg1Ichi[1]->text();
 

@@ -170,6 +170,17 @@ void Form1::connectControls()
 
     connect(ComboP, &QComboBox::currentIndexChanged, this, [this] { ComboP_Click(); });
     connect(ComboIbai, &QComboBox::currentIndexChanged, this, [this] { ComboIbai_Click(); });
+    // Picking the item that was selected before a typed magnification brings it back.
+    connect(ComboIbai, &QComboBox::activated, this, [this](int index) {
+        if (m_magnification != ComboIbai->itemText(index))
+            ComboIbai_Click();
+    });
+    connect(ComboIbai->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { setMagnificationText(ComboIbai->lineEdit()->text()); });
+    connect(CommandFit, &QAbstractButton::clicked, this, [this] {
+        hideHoverMask();
+        FitToPaper();
+    });
     for (LimitedLineEdit *box : TextImg1Ichi)
         connect(box, &QLineEdit::textChanged, this,
                 [this, box] { TextImg1Ichi_Change(box->index); });

@@ -1,6 +1,7 @@
 // Settings carried between runs, the hand-over from sibling programs and launching
 // the siblings, the manual and the home page.
 #include "app/app_texts.h"
+#include "app/layout_state.h"
 #include "app/main_window.h"
 #include "app/settings_file.h"
 #include "base/file_replace.h"
@@ -133,6 +134,8 @@ void Form1::LoadSettings()
     applyText(values.pictureLeft, TextImg1Ichi[0]);
     applyText(values.pictureTop, TextImg1Ichi[1]);
     applyIndex(values.magnification, ComboIbai, [this](int i) { selectMagnification(i); });
+    if (values.typedMagnification)
+        setMagnificationText(*values.typedMagnification);
     applyText(values.caption, Label1);
     applyText(values.adjustVertical, PictureOption->TextIchi[0]);
     applyText(values.adjustHorizontal, PictureOption->TextIchi[1]);
@@ -169,7 +172,15 @@ void Form1::SaveSettings()
     values.paper = QString::number(ComboP->currentIndex());
     values.pictureLeft = TextImg1Ichi[0]->text();
     values.pictureTop = TextImg1Ichi[1]->text();
-    values.magnification = QString::number(ComboIbai->currentIndex());
+    // A magnification that is no item goes on a line of its own; the list index
+    // carries the nearest item for readers that know only the list.
+    const double m = NumberRules::textToNumber(m_magnification);
+    if (LayoutRules::magnificationItem(m)) {
+        values.magnification = QString::number(ComboIbai->currentIndex());
+    } else {
+        values.magnification = QString::number(LayoutRules::nearestMagnificationItem(m));
+        values.typedMagnification = m_magnification;
+    }
     values.caption = Label1->text();
     values.adjustVertical = PictureOption->TextIchi[0]->text();
     values.adjustHorizontal = PictureOption->TextIchi[1]->text();

@@ -25,9 +25,11 @@ bool isTextField(Field field)
     }
 }
 
-bool isIndexField(Field field)
+// Fields kept only when their line reads as a number.
+bool isNumberField(Field field)
 {
-    return field == Field::Paper || field == Field::Magnification;
+    return field == Field::Paper || field == Field::Magnification ||
+           field == Field::TypedMagnification;
 }
 
 int adjustmentColumn(Field field)
@@ -62,6 +64,8 @@ template <typename V> auto slot(V &values, Field field) -> decltype(&values.pape
         return &values.adjustVertical;
     case Field::AdjustHorizontal:
         return &values.adjustHorizontal;
+    case Field::TypedMagnification:
+        return &values.typedMagnification;
     default:
         return nullptr;
     }
@@ -110,8 +114,9 @@ QList<Line> layout(int paperCount)
         add(Field::PaperHorizontal, k);
         add(Field::PaperSender, k);
     }
-    for (int i = 0; i < 3; ++i)
-        add(Field::Blank);
+    add(Field::TypedMagnification);
+    add(Field::Blank);
+    add(Field::Blank);
     return lines;
 }
 
@@ -158,7 +163,7 @@ Values read(const QByteArray &bytes, int paperCount)
         } else if (std::optional<QString> *field = slot(values, line.field)) {
             if (isTextField(line.field))
                 *field = unescapeText(*value);
-            else if (!isIndexField(line.field) || isNumberText(*value))
+            else if (!isNumberField(line.field) || isNumberText(*value))
                 *field = *value;
         }
     }

@@ -29,6 +29,10 @@ enum class Field
     PaperVertical, // per-paper corrections, three lines per paper
     PaperHorizontal,
     PaperSender,
+    // A magnification that is no item of the list ("0.12"), as its number text; empty
+    // otherwise. It takes the first of the three last lines, which older readers pass
+    // over, so their files and this one load in either program.
+    TypedMagnification,
 };
 
 struct Line
@@ -51,6 +55,7 @@ struct Values
     std::optional<QString> caption;
     std::optional<QString> adjustVertical;
     std::optional<QString> adjustHorizontal;
+    std::optional<QString> typedMagnification;
     // Read: whether line 15 held the marker (the per-paper block is read only then).
     bool currentLayout = false;
     // Per paper: vertical, horizontal, sender-vertical.

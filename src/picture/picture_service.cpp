@@ -202,6 +202,9 @@ QStringList readablePatterns()
     QStringList patterns;
     for (const QByteArray &format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format).toLower();
+    // Other names of JPEG files, and the phone formats read through libheif.
+    for (const char *extra : {"*.jpe", "*.jfif", "*.heic", "*.heif", "*.avif"})
+        patterns << QLatin1String(extra);
     patterns.removeDuplicates();
     return patterns;
 }

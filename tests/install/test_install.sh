@@ -75,6 +75,12 @@ metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
 check "desktop entry installed" test -f "$desktop"
 check "AppStream metadata installed" test -f "$metainfo"
 check "desktop-file-validate accepts the desktop entry" desktop-file-validate "$desktop"
+# "Open with": the file manager passes the chosen picture; every type the program reads.
+check "the desktop entry passes the chosen file" grep -qx 'Exec=pelmo %f' "$desktop"
+for type in image/png image/jpeg image/gif image/bmp image/vnd.microsoft.icon image/webp \
+    image/tiff image/heic image/heif image/avif; do
+    check "the desktop entry opens $type" grep -Eq "^MimeType=(.*;)?$type;" "$desktop"
+done
 check "the metadata's component id is $app_id" grep -q "<id>$app_id</id>" "$metainfo"
 check "the metadata launches $app_id.desktop" \
     grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo"

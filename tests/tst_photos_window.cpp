@@ -1,0 +1,363 @@
+// Photos through the window: upright through every way a picture comes in, "Open
+// with", a picture too large to hold, and magnifications that put any photo on any
+// paper and survive a restart.
+#include "app/layout_state.h"
+#include "app/settings_file.h"
+#include "paper/paper_view.h"
+#include "picture/picture_service.h"
+#include "picture/preview_area.h"
+#include "suite/handover_request.h"
+#include "suite/handover_server.h"
+#include "test_window.h"
+#include "widgets/picture_button.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+using namespace PictureFiles;
+
+namespace {
+
+const QRgb R = qRgb(255, 0, 0);
+const QRgb G = qRgb(0, 255, 0);
+const QRgb B = qRgb(0, 0, 255);
+const QRgb W = qRgb(255, 255, 255);
+
+void dropOn(QWidget *target, const QString &path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+QByteArray handOver(const QString &socketPath, const QByteArray &payload)
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(5000))
+        return "not connected";
+    socket.write(Handover::frame(payload));
+    socket.flush();
+    QByteArray answer;
+    (void)QTest::qWaitFor(
+        [&] {
+            answer += socket.readAll();
+            return answer.size() >= 4 || socket.state() == QLocalSocket::UnconnectedState;
+        },
+        20000);
+    return answer;
+}
+
+QList<QByteArray> settingsLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll().split('\n');
+}
+
+// Types into the magnification box as a user would and leaves it with Return.
+void typeMagnification(Form1 &w, const QString &text)
+{
+    QLineEdit *box = w.ComboIbai->lineEdit();
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+} // namespace
+
+class PhotosWindowTest : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void uprightThroughEveryEntrance_data();
+    void uprightThroughEveryEntrance();
+    void openWithIgnoresWhatIsNoFile_data();
+    void openWithIgnoresWhatIsNoFile();
+    void tooLargeKeepsThePicture();
+    void readsMagnifications_data();
+    void readsMagnifications();
+    void fitsPictureToPaper();
+    void typedMagnificationSizesTheLayout_data();
+    void typedMagnificationSizesTheLayout();
+    void typedMagnificationSurvivesARestart();
+    void olderSettingsKeepTheListItem();
+};
+
+void PhotosWindowTest::uprightThroughEveryEntrance_data()
+{
+    QTest::addColumn<QString>("way");
+    for (const char *way : {"dialog", "drop", "hand-over argument", "open with", "hand-over key",
+                            "restored last picture"})
+        QTest::newRow(way) << QString::fromLatin1(way);
+}
+
+void PhotosWindowTest::uprightThroughEveryEntrance()
+{
+    QFETCH(QString, way);
+    // Stored 64 x 32, turned clockwise by its Orientation 6: 32 x 64 as seen.
+    const QByteArray photo = jpegWithOrientation(quarters(64, 32), 6);
+    const QList<QRgb> upright{B, R, W, G};
+    TestWindow home(way == "hand-over argument" ? QStringLiteral("qhollin") : QString());
+    const QString data = home.dataFolder();
+    const QString file = home.path("photo.jpg");
+    QVERIFY(writeBytes(file, photo));
+    QString caption = file;
+    if (way == "open with") {
+        home.options.argument = file;
+    } else if (way == "hand-over argument") {
+        QVERIFY(writeBytes(data + "/qhollin.sys", photo));
+        caption = QStringLiteral("Hollinで作成した判子画像");
+    } else if (way == "restored last picture") {
+        SettingsFile::Values settings;
+        settings.caption = file;
+        QVERIFY(writeBytes(data + "/pelmo.ini", SettingsFile::write(settings, 16)));
+        QVERIFY(writeBytes(data + "/pelmo.sys", photo));
+    }
+    Form1 &w = home.start();
+
+    if (way == "dialog") {
+        home.desktop.chosenFile = file;
+        w.OpenPictureFile();
+    } else if (way == "drop") {
+        dropOn(w.Picture1, file);
+        QTRY_COMPARE(w.Label1->text(), file);
+    } else if (way == "hand-over key") {
+        QVERIFY(writeBytes(data + "/qapp5m.sys", QByteArray()));
+        QVERIFY(writeBytes(data + "/pelmo.sys", photo));
+        QTRY_VERIFY(w.handoverServer() && w.handoverServer()->isListening());
+        QCOMPARE(handOver(w.handoverServer()->socketPath(), "122_1"), Handover::answer());
+        caption = w.Label1->text();
+        QVERIFY(caption != file && !caption.isEmpty());
+    }
+
+    QVERIFY2(home.desktop.messages.isEmpty(), qPrintable(home.desktop.texts().join(u'|')));
+    QCOMPARE(w.Label1->text(), caption);
+    QCOMPARE(w.currentPicture().size(), QSize(32, 64));
+    QCOMPARE(quarterColours(w.currentPicture()), upright);
+    // True size and print size follow the upright picture; so does the preview.
+    QCOMPARE(w.LabelPicsize[0]->text(), QStringLiteral("8.5"));
+    QCOMPARE(w.LabelPicsize[1]->text(), QStringLiteral("16.9"));
+    QCOMPARE(w.Picture2->image1()->picture().size(), QSize(32, 64));
+
+    // The last-picture file keeps it upright for the next start.
+    w.SaveSettings();
+    const std::optional<QImage> saved = PictureService::loadPicture(data + "/pelmo.sys");
+    QVERIFY(saved);
+    QCOMPARE(saved->size(), QSize(32, 64));
+    QCOMPARE(quarterColours(*saved), upright);
+}
+
+void PhotosWindowTest::openWithIgnoresWhatIsNoFile_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::newRow("missing file") << "missing.jpg";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("two words") << "qhollin extra";
+}
+
+void PhotosWindowTest::openWithIgnoresWhatIsNoFile()
+{
+    QFETCH(QString, argument);
+    TestWindow home;
+    QVERIFY(QDir().mkpath(home.path("folder")));
+    home.options.argument = argument == "folder" ? home.path("folder") : argument;
+    Form1 &w = home.start();
+    QVERIFY(home.desktop.messages.isEmpty());
+    QVERIFY(w.currentPicture().isNull());
+    QCOMPARE(w.Label1->text(), QString());
+}
+
+void PhotosWindowTest::tooLargeKeepsThePicture()
+{
+    TestWindow home;
+    Form1 &w = home.start();
+    home.desktop.chosenFile = home.write("good.png", filled(50, 40, Qt::darkGreen));
+    w.OpenPictureFile();
+    const QImage before = w.currentPicture();
+
+    // 70000 pixels wide: beyond what any camera makes.
+    const QString huge = home.path("huge.png");
+    QVERIFY(writeBytes(huge, pngDeclaring(70000, 10)));
+    home.desktop.chosenFile = huge;
+    w.OpenPictureFile();
+    dropOn(w.Picture1, huge);
+    QTRY_COMPARE(home.desktop.messages.size(), 2);
+    for (const FakeDesktop::Message &message : home.desktop.messages) {
+        QCOMPARE(message.icon, QMessageBox::Warning);
+        QCOMPARE(message.text, QStringLiteral("画像が大きすぎるため開けません\nhuge.png"));
+        QCOMPARE(message.title, QStringLiteral("Pelmora[Quillon softアプリ]"));
+    }
+    QCOMPARE(w.currentPicture(), before);
+    QCOMPARE(w.Label1->text(), home.path("good.png"));
+}
+
+void PhotosWindowTest::readsMagnifications_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("read"); // -1: refused
+
+    // clang-format off
+    QTest::newRow("list item")        << "1.5"   << 1.5;
+    QTest::newRow("smallest")         << "0.01"  << 0.01;
+    QTest::newRow("between items")    << "0.25"  << 0.25;
+    QTest::newRow("three decimals")   << "0.125" << 0.13;
+    QTest::newRow("blanks around")    << " 0.5 " << 0.5;
+    QTest::newRow("too small")        << "0.001" << -1.0;
+    QTest::newRow("zero")             << "0"     << -1.0;
+    QTest::newRow("above the list")   << "2.5"   << -1.0;
+    QTest::newRow("negative")         << "-0.5"  << -1.0;
+    QTest::newRow("no number")        << "abc"   << -1.0;
+    QTest::newRow("number and text")  << "0.5x"  << -1.0;
+    QTest::newRow("empty")            << ""      << -1.0;
+    // clang-format on
+}
+
+void PhotosWindowTest::readsMagnifications()
+{
+    QFETCH(QString, text);
+    QFETCH(double, read);
+    const std::optional<double> m = LayoutRules::readMagnification(text);
+    QCOMPARE(m.has_value(), read > 0);
+    if (m)
+        QCOMPARE(*m, read);
+}
+
+void PhotosWindowTest::fitsPictureToPaper()
+{
+    // Fitting: the largest hundredth inside the margins, within the bounds.
+    const QSizeF postcard(100, 148);
+    QCOMPARE(LayoutRules::fitMagnification(postcard, QSizeF(800.1, 1066.8), 3), 0.11);
+    QCOMPARE(LayoutRules::fitMagnification(postcard, QSizeF(1066.8, 800.1), 3), 0.08);
+    QCOMPARE(LayoutRules::fitMagnification(postcard, QSizeF(47, 71), 3), 2.0);
+    QCOMPARE(LayoutRules::fitMagnification(postcard, QSizeF(94, 142), 3), 1.0);
+    QCOMPARE(LayoutRules::fitMagnification(postcard, QSizeF(25000, 1000), 3), 0.01);
+    QCOMPARE(LayoutRules::magnificationItem(0.2).value_or(-1), 0);
+    QCOMPARE(LayoutRules::magnificationItem(1.0).value_or(-1), 8);
+    QVERIFY(!LayoutRules::magnificationItem(0.11));
+    QCOMPARE(LayoutRules::nearestMagnificationItem(0.01), 0);
+    QCOMPARE(LayoutRules::nearestMagnificationItem(1.26), 11);
+}
+
+void PhotosWindowTest::typedMagnificationSizesTheLayout_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("item"); // the list's selection afterwards
+    QTest::addColumn<QString>("printWidth");
+
+    // A 200 x 100 picture: 52.9 x 26.5 mm, at "1.0" (item 8) before typing.
+    // clang-format off
+    QTest::newRow("below the list") << "0.05" << "0.05" << 8  << "2.6";
+    QTest::newRow("list item")      << "1.5"  << "1.5"  << 13 << "79.4";
+    QTest::newRow("refused")        << "9"    << "1.0"  << 8  << "52.9";
+    QTest::newRow("no number")      << "x"    << "1.0"  << 8  << "52.9";
+    // clang-format on
+}
+
+void PhotosWindowTest::typedMagnificationSizesTheLayout()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(int, item);
+    QFETCH(QString, printWidth);
+    TestWindow home;
+    Form1 &w = home.start();
+    QVERIFY(w.LoadIntoPreview(home.write("p.png", filled(200, 100, Qt::darkCyan)), false));
+    QCOMPARE(w.ComboIbai->count(), 19);
+
+    typeMagnification(w, typed);
+    QCOMPARE(w.magnification(), shown);
+    QCOMPARE(w.ComboIbai->currentText(), shown);
+    QCOMPARE(w.ComboIbai->currentIndex(), item);
+    QCOMPARE(w.LabelPicsize[2]->text(), printWidth);
+    const double m = shown.toDouble();
+    QCOMPARE(w.Picture2->image1()->widthMm(), float(52.9 * double(w.paperScale()) * m));
+
+    // Picking an item from the list replaces a typed magnification.
+    w.ComboIbai->setCurrentIndex(3);
+    QCOMPARE(w.magnification(), QStringLiteral("0.5"));
+    QCOMPARE(w.LabelPicsize[2]->text(), QStringLiteral("26.5"));
+}
+
+void PhotosWindowTest::typedMagnificationSurvivesARestart()
+{
+    TestWindow home;
+    const QString ini = home.dataFolder() + "/pelmo.ini";
+    {
+        Form1 &w = home.start();
+        home.desktop.chosenFile = home.write("p.png", filled(200, 100, Qt::darkCyan));
+        w.OpenPictureFile();
+        w.selectPaper(2);
+        typeMagnification(w, "0.12");
+        QCOMPARE(w.magnification(), QStringLiteral("0.12"));
+        w.SaveSettings();
+    }
+    // The list index holds the nearest item for the older reader; the typed value
+    // takes the first of the three last lines.
+    QList<QByteArray> lines = settingsLines(ini);
+    QCOMPARE(lines.size(), 67); // 66 lines and nothing after the last line end
+    QCOMPARE(lines[8], QByteArray("0\r"));
+    QCOMPARE(lines[63], QByteArray("0.12\r"));
+    QCOMPARE(lines[64], QByteArray("\r"));
+    QCOMPARE(lines[65], QByteArray("\r"));
+
+    Form1 &again = home.start();
+    QCOMPARE(again.magnification(), QStringLiteral("0.12"));
+    QCOMPARE(again.ComboIbai->currentText(), QStringLiteral("0.12"));
+    QCOMPARE(again.ComboP->currentIndex(), 2);
+    QCOMPARE(again.LabelPicsize[2]->text(), QStringLiteral("6.3"));
+
+    // Back on a list item, the line is empty again, as older programs write it.
+    again.selectMagnification(13);
+    again.SaveSettings();
+    lines = settingsLines(ini);
+    QCOMPARE(lines[8], QByteArray("13\r"));
+    QCOMPARE(lines[63], QByteArray("\r"));
+}
+
+void PhotosWindowTest::olderSettingsKeepTheListItem()
+{
+    TestWindow home;
+    // A file of the older layout: the magnification is item 13, "1.5", and the last
+    // three lines are empty.
+    SettingsFile::Values values;
+    values.paper = "3";
+    values.magnification = "13";
+    QByteArray bytes = SettingsFile::write(values, 16);
+    QCOMPARE(bytes.count("\r\n"), 66);
+    QVERIFY(writeBytes(home.dataFolder() + "/pelmo.ini", bytes));
+    Form1 &w = home.start();
+    QCOMPARE(w.ComboIbai->currentIndex(), 13);
+    QCOMPARE(w.magnification(), QStringLiteral("1.5"));
+
+    // A typed line that no longer reads as a magnification leaves the item.
+    values.typedMagnification = "abc";
+    bytes = SettingsFile::write(values, 16);
+    QVERIFY(writeBytes(home.dataFolder() + "/pelmo.ini", bytes));
+    QCOMPARE(home.start().magnification(), QStringLiteral("1.5"));
+
+    // A file cut short before its last lines: the list item, or "1.0" without one.
+    const QList<QByteArray> lines = bytes.split('\n');
+    QVERIFY(writeBytes(home.dataFolder() + "/pelmo.ini", lines.mid(0, 9).join('\n') + '\n'));
+    QCOMPARE(home.start().magnification(), QStringLiteral("1.5"));
+    QVERIFY(writeBytes(home.dataFolder() + "/pelmo.ini", lines.mid(0, 6).join('\n') + '\n'));
+    QCOMPARE(home.start().magnification(), QStringLiteral("1.0"));
+}
+
+QTEST_MAIN(PhotosWindowTest)
+#include "tst_photos_window.moc"
