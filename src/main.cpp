@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/program_ending.h"
 #include "app/startup_probe.h"
 #include "widgets/system_desktop.h"
 
@@ -46,6 +47,7 @@ int main(int argc, char *argv[])
     SystemDesktop desktop;
     Form1 window(options, desktop);
     window.load();
+    ProgramEnding::watch(window);
     StartupProbe::watch(&window); // bench/ only: PELMO_BENCH_EXIT_WHEN_IDLE=1
     window.show();
     return app.exec();

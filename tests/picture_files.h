@@ -47,6 +47,63 @@ inline QByteArray redAndTransparentGif()
     return QByteArray(reinterpret_cast<const char *>(bytes), sizeof bytes);
 }
 
+// A GIF of w x h pixels striped in four colours, written without compression: every
+// pixel is its own 3-bit code, with a clear code before the table would widen them.
+inline QByteArray stripedGif(int w, int h)
+{
+    QByteArray gif("GIF89a");
+    const char screen[] = {char(w & 0xFF),
+                           char(w >> 8),
+                           char(h & 0xFF),
+                           char(h >> 8),
+                           char(0x81),
+                           0,
+                           0}; // a 4-colour table
+    gif += QByteArray(screen, sizeof screen);
+    gif += QByteArray("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\x00", 12);
+    const char image[] = {0x2C,         0, 0, 0, 0, char(w & 0xFF), char(w >> 8), char(h & 0xFF),
+                          char(h >> 8), 0};
+    gif += QByteArray(image, sizeof image);
+    gif += char(2); // code size: codes start 3 bits wide; 4 is clear, 5 the end
+    QByteArray codes;
+    quint32 bits = 0;
+    int bitCount = 0;
+    auto put = [&](int code) {
+        bits |= quint32(code) << bitCount;
+        bitCount += 3;
+        while (bitCount >= 8) {
+            codes += char(bits & 0xFF);
+            bits >>= 8;
+            bitCount -= 8;
+        }
+    };
+    for (int i = 0; i < w * h; ++i) {
+        if (i % 2 == 0)
+            put(4); // the first code after a clear adds nothing, the second fills slot 6
+        put((i / w) % 4);
+    }
+    put(5);
+    if (bitCount > 0)
+        codes += char(bits & 0xFF);
+    for (qsizetype at = 0; at < codes.size(); at += 255) {
+        const QByteArray block = codes.mid(at, 255);
+        gif += char(block.size());
+        gif += block;
+    }
+    gif += char(0);
+    gif += char(0x3B);
+    return gif;
+}
+
+// The same bitmap stored top row first (a negative height). The rows stay where they
+// are, so the picture comes out upside down.
+inline QByteArray topDown(QByteArray bmp)
+{
+    const qint32 height = qFromLittleEndian<qint32>(bmp.constData() + 22);
+    qToLittleEndian<qint32>(-height, bmp.data() + 22);
+    return bmp;
+}
+
 // Several icon files of one image each, joined into one icon file.
 inline QByteArray joinIcons(const QList<QImage> &images)
 {

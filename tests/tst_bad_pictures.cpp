@@ -76,14 +76,25 @@ QByteArray gifWithBadFrame()
     return gif.left(data) + QByteArray("\x02\x03\xFF\xFF\xFF\x00", 6) + gif.mid(data + 5);
 }
 
-QByteArray truncatedJpeg()
+QImage pattern()
 {
     QImage picture(300, 200, QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
             picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
-    const QByteArray whole = encode(picture, "JPEG");
+    return picture;
+}
+
+QByteArray truncatedJpeg()
+{
+    const QByteArray whole = encode(pattern(), "JPEG");
     return whole.left(whole.size() / 2);
+}
+
+// The first 60 % of a file, as a copy still being written or cut off on its way.
+QByteArray cutOff(const QByteArray &whole)
+{
+    return whole.left(whole.size() * 6 / 10);
 }
 
 // Makes the broken file of a kind at path.
@@ -93,6 +104,12 @@ bool makeBroken(const QString &kind, const QString &path)
         return writeBytes(path, QByteArray());
     if (kind == "truncated JPEG")
         return writeBytes(path, truncatedJpeg());
+    if (kind == "cut-off BMP")
+        return writeBytes(path, cutOff(encode(pattern(), "BMP")));
+    if (kind == "cut-off GIF")
+        return writeBytes(path, cutOff(stripedGif(300, 200)));
+    if (kind == "cut-off PNG")
+        return writeBytes(path, cutOff(encode(pattern(), "PNG")));
     if (kind == "GIF with a bad frame")
         return writeBytes(path, gifWithBadFrame());
     if (kind == "ICO with no images")
@@ -177,13 +194,10 @@ void BadPicturesTest::brokenFile_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("way");
-    const QStringList kinds = {"zero bytes",
-                               "truncated JPEG",
-                               "GIF with a bad frame",
-                               "ICO with no images",
-                               "PNG declaring 60000 x 60000",
-                               "folder",
-                               "no read permission"};
+    const QStringList kinds = {
+        "zero bytes",  "truncated JPEG",       "cut-off BMP",        "cut-off GIF",
+        "cut-off PNG", "GIF with a bad frame", "ICO with no images", "PNG declaring 60000 x 60000",
+        "folder",      "no read permission"};
     const QStringList ways = {"dialog", "drop", "argument", "socket", "restore"};
     for (const QString &kind : kinds)
         for (const QString &way : ways)
@@ -259,7 +273,8 @@ void BadPicturesTest::brokenFile()
         QTRY_VERIFY(w.handoverServer() && w.handoverServer()->isListening());
         QVERIFY(QFile::remove(badPath));
         QVERIFY(makeBroken(kind, badPath));
-        QCOMPARE(handOver(data + "/pelmo.sock", "122_1", unreadable), Handover::answer());
+        QCOMPARE(handOver(w.handoverServer()->socketPath(), "122_1", unreadable),
+                 Handover::answer());
     }
 
     const bool warns = way == "dialog" || way == "drop" || byArgument;

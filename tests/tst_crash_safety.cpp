@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -154,6 +155,11 @@ void CrashSafetyTest::killedWhileSaving()
         const Form1 &w = *started;
         QVERIFY2(home.desktop.messages.isEmpty(),
                  qPrintable(where + ": " + home.desktop.texts().join(' ')));
+        // A save cut short leaves no temporary file behind, however large.
+        const QStringList entries = QDir(home.dataFolder()).entryList(QDir::Files);
+        for (const QString &entry : entries)
+            QVERIFY2(!entry.contains(QRegularExpression("\\.[A-Za-z0-9]{6}$")),
+                     qPrintable(where + ": " + entry + " left behind"));
         if (expected < 0)
             continue;
         const State &s = States[expected];

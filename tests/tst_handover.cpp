@@ -1,5 +1,6 @@
 // Pictures handed over by sibling programs while the program runs: the real local
 // socket, the real pelmo-send, the shared file and the suite marker.
+#include "base/data_folder.h"
 #include "suite/handover_request.h"
 #include "suite/handover_server.h"
 #include "test_window.h"
@@ -57,6 +58,7 @@ class TestHandover : public QObject
     std::unique_ptr<Form1> m_window;
 
     QString dataFile(const QString &name) const { return m_home->home() + "/pelmo/" + name; }
+    QString socketFile() const { return DataFolder::socketPath(m_home->options.programFolder); }
 
     std::unique_ptr<Form1> start() { return m_home->open(); }
 
@@ -84,7 +86,7 @@ class TestHandover : public QObject
         QLocalSocket socket;
         connect(&socket, &QLocalSocket::readyRead, this,
                 [&] { result.answer += socket.readAll(); });
-        socket.connectToServer(dataFile(Handover::SocketFile));
+        socket.connectToServer(socketFile());
         if (!socket.waitForConnected(5000))
             return result;
         socket.write(bytes);
@@ -121,6 +123,10 @@ class TestHandover : public QObject
     void init()
     {
         m_home = std::make_unique<TestWindow>();
+        QVERIFY(QDir().mkpath(m_home->path("run")));
+        QVERIFY(QFile::setPermissions(m_home->path("run"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("XDG_RUNTIME_DIR", m_home->path("run").toUtf8());
         m_window = start();
         QTRY_VERIFY(m_window->handoverServer() && m_window->handoverServer()->isListening());
         writeShared(64, 48);
@@ -210,7 +216,7 @@ class TestHandover : public QObject
     void senderWithoutProgram()
     {
         m_window->queryUnload(); // closing removes the socket
-        QVERIFY(!QFile::exists(dataFile(Handover::SocketFile)));
+        QVERIFY(!QFile::exists(socketFile()));
         QString error;
         const int code = runSender("123_1", &error);
         QVERIFY(code > 0);
@@ -248,7 +254,7 @@ class TestHandover : public QObject
         HandoverServer *server = m_window->handoverServer();
         server->setReadTimeout(300);
         QLocalSocket stalled;
-        stalled.connectToServer(dataFile(Handover::SocketFile));
+        stalled.connectToServer(socketFile());
         QVERIFY(stalled.waitForConnected(5000));
         stalled.write(withLength(5, "12"));
         stalled.flush();
@@ -347,7 +353,7 @@ class TestHandover : public QObject
         m_window->queryUnload();
         m_window.reset();
         {
-            QFile leftover(dataFile(Handover::SocketFile));
+            QFile leftover(socketFile());
             QVERIFY(leftover.open(QIODevice::WriteOnly));
         }
         m_window = start();
@@ -358,7 +364,7 @@ class TestHandover : public QObject
 
     void onlyTheUser()
     {
-        const QFileInfo socket(dataFile(Handover::SocketFile));
+        const QFileInfo socket(socketFile());
         QVERIFY(socket.exists());
         const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                           QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;

@@ -72,7 +72,7 @@ class HandoverLoadTest : public QObject
     void twentyAtOnce();
 
   private:
-    QString socketPath() const { return m_home->path("pelmo/pelmo.sock"); }
+    QString socketPath() const { return m_window->handoverServer()->socketPath(); }
 
     std::unique_ptr<TestWindow> m_home;
     Form1 *m_window = nullptr;

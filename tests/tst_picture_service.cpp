@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace PictureFiles;
 
@@ -56,6 +57,10 @@ void PictureServiceTest::loadsByContent_data()
         << encode(green, "PNG") << "photo.jpg" << QSize(40, 30) << QColor(0, 200, 0);
     QTest::newRow("gif") << redAndTransparentGif() << "sendMav.sys" << QSize(2, 1)
                          << QColor(255, 0, 0);
+    QTest::newRow("gif of many blocks")
+        << stripedGif(300, 200) << "qcorvad.sys" << QSize(300, 200) << QColor(255, 0, 0);
+    QTest::newRow("top-down bitmap")
+        << topDown(encode(green, "BMP")) << "c.sys" << QSize(40, 30) << QColor(0, 200, 0);
     QTest::newRow("icon") << encode(filled(32, 32, Qt::blue, QImage::Format_ARGB32), "ICO")
                           << "icon.sys" << QSize(32, 32) << QColor(0, 0, 255);
     QTest::newRow("webp") << encode(green, "WEBP") << "a.sys" << QSize(40, 30) << QColor(0, 200, 0);
@@ -106,10 +111,20 @@ void PictureServiceTest::refusesWhatIsNoPicture_data()
     QTest::newRow("text named jpg") << "note.jpg" << QByteArray("not a picture at all\r\n");
     QTest::newRow("truncated jpeg") << "cut.jpg" << jpeg.left(jpeg.size() / 2);
     QTest::newRow("truncated png") << "cut.png" << png.left(png.size() / 2);
+    // Decoders show these with the missing rows black, or as what their buffer held.
+    const QByteArray bmp = encode(photo, "BMP");
+    const QByteArray gif = stripedGif(600, 400);
+    QTest::newRow("cut-off bmp") << "cut.bmp" << bmp.left(bmp.size() * 6 / 10);
+    QTest::newRow("bmp short of its last byte") << "short.bmp" << bmp.chopped(1);
+    QTest::newRow("top-down bmp cut off") << "down.bmp" << topDown(bmp).left(bmp.size() * 6 / 10);
+    QTest::newRow("cut-off gif") << "cut.gif" << gif.left(gif.size() * 6 / 10);
+    QTest::newRow("gif without its trailer") << "open.gif" << gif.chopped(1);
+    QTest::newRow("png without IEND") << "open.png" << png.chopped(12);
     QTest::newRow("60000 x 60000 declared") << "huge.png" << pngHeaderOnly(60000, 60000);
     QTest::newRow("30000 x 10 declared") << "wide.png" << pngHeaderOnly(30000, 10);
     QTest::newRow("missing") << "missing.png" << QByteArray("-");
     QTest::newRow("folder") << "folder.jpg" << QByteArray("/");
+    QTest::newRow("pipe") << "pipe.png" << QByteArray("|");
 }
 
 void PictureServiceTest::refusesWhatIsNoPicture()
@@ -118,6 +133,8 @@ void PictureServiceTest::refusesWhatIsNoPicture()
     QFETCH(QByteArray, bytes);
     if (bytes == "/")
         QVERIFY(QDir(m_dir->path()).mkdir(name));
+    else if (bytes == "|")
+        QCOMPARE(mkfifo(QFile::encodeName(path(name)).constData(), 0600), 0);
     else if (bytes != "-")
         QVERIFY(writeBytes(path(name), bytes));
 

@@ -2,6 +2,7 @@
 
 #include "base/file_stamp.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QMessageBox>
 #include <QString>
@@ -47,8 +48,16 @@ class Form1 : public QWidget
 
     // Start-up: runs once before the window is first shown.
     void load();
-    // Shutdown: runs when the window is closed; saves and ends the program.
-    void queryUnload();
+    // How the program is being ended: by closing its window, or from outside (a stop
+    // signal, the end of the desktop session), where nobody is there to answer a box.
+    enum class Ending
+    {
+        WindowClosed,
+        FromOutside,
+    };
+    // Shutdown: saves, gives the hand-over socket up and ends the program. Runs once.
+    void queryUnload(Ending ending = Ending::WindowClosed);
+    bool unloaded() const { return m_unloaded; }
 
     QString dataFolder() const { return m_dataFolder; }
     QString programFolder() const { return m_options.programFolder; }
@@ -80,7 +89,10 @@ class Form1 : public QWidget
     void RotatePicture();
     void PrintLayout();
     void LoadSettings();
-    void SaveSettings();
+    // Writes the settings and the last picture; false when either could not be written
+    // (saveError() then says which and why; the older file stays whole).
+    bool SaveSettings();
+    QString saveError() const { return m_saveError; }
     void LaunchSibling(int which);
     void OpenManual();
     void OpenHomePage();
@@ -209,6 +221,8 @@ class Form1 : public QWidget
     QString m_dataFolder;
     bool m_dataFolderUsable = true;
     bool m_unloaded = false;
+    QString m_saveError;
+    QDateTime m_startedAt = QDateTime::currentDateTime();
 
     float m_paperScale = 0;
     float m_imagePosX = 0;

@@ -1,6 +1,7 @@
 // Start-up, shutdown, the toolbar dispatch and the hover highlight of the main window.
 #include "app/app_texts.h"
 #include "app/main_window.h"
+#include "app/saved_files.h"
 #include "base/data_folder.h"
 #include "base/number_rules.h"
 #include "base/units.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cmath>
+#include <cstdio>
 
 using NumberRules::formatPattern;
 
@@ -77,6 +79,7 @@ void Form1::InitDataFolder()
     const QFileInfo info(m_dataFolder);
     if (info.isDir()) {
         m_dataFolderUsable = true;
+        SavedFiles::removeLeftovers(m_dataFolder, m_startedAt);
         return;
     }
     // On Linux the data location itself may not exist yet on a fresh account.
@@ -118,13 +121,20 @@ int Form1::adjustedPaperCount() const
     return int(qMin<qsizetype>(ComboP->count(), AdjustPanel::Rows));
 }
 
-void Form1::queryUnload()
+void Form1::queryUnload(Ending ending)
 {
     if (m_unloaded)
         return;
     m_unloaded = true;
     UnhookMainWindow();
-    SaveSettings();
+    if (!SaveSettings()) {
+        // Said once, so the next start showing an older state is no surprise.
+        const QString text = QStringLiteral("設定を保存できませんでした: ") + m_saveError;
+        if (ending == Ending::WindowClosed)
+            message(QMessageBox::Warning, text, AppTexts::WindowCaption);
+        else
+            std::fprintf(stderr, "pelmo: %s\n", qPrintable(text));
+    }
     // Ends at once: no further events of this window or the print dialog run.
     QCoreApplication::exit(0);
 }

@@ -3,9 +3,12 @@
 #include "app/app_texts.h"
 #include "app/layout_state.h"
 #include "app/main_window.h"
+#include "app/saved_files.h"
 #include "app/settings_file.h"
+#include "base/data_folder.h"
 #include "base/file_replace.h"
 #include "base/number_rules.h"
+#include "base/regular_file.h"
 #include "paper/adjust_panel.h"
 #include "paper/settings_panel.h"
 #include "picture/picture_service.h"
@@ -85,7 +88,10 @@ void Form1::startHandoverServer()
 {
     if (!m_handover || m_unloaded || !dataFolderUsable() || m_dataFolder.isEmpty())
         return;
-    m_handover->setSocketPath(dataFile(Handover::SocketFile));
+    const QString socket = DataFolder::socketPath(programFolder());
+    if (!DataFolder::prepareSocketFolder(socket, programFolder()))
+        return;
+    m_handover->setSocketPath(socket);
     m_handover->start();
 }
 
@@ -108,14 +114,14 @@ void Form1::LoadSettings()
 {
     if (!dataFolderUsable())
         return;
-    QFile file(dataFile(SettingsFile::FileName));
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return;
-    const int papers = adjustedPaperCount();
     // A sound file is a few hundred bytes; whatever lies beyond this is damage.
     constexpr qint64 MaxSettingsBytes = 1 << 20;
-    const SettingsFile::Values values = SettingsFile::read(file.read(MaxSettingsBytes), papers);
-    file.close();
+    const std::optional<QByteArray> bytes =
+        RegularFile::readPrefix(dataFile(SettingsFile::FileName), MaxSettingsBytes);
+    if (!bytes)
+        return;
+    const int papers = adjustedPaperCount();
+    const SettingsFile::Values values = SettingsFile::read(*bytes, papers);
 
     // Each assignment raises its control's event, as a choice by the user would.
     auto applyIndex = [](const std::optional<QString> &text, QComboBox *list,
@@ -163,10 +169,11 @@ void Form1::LoadSettings()
         FitPreview();
 }
 
-void Form1::SaveSettings()
+bool Form1::SaveSettings()
 {
+    m_saveError.clear();
     if (!dataFolderUsable())
-        return;
+        return true; // already said at start-up
     const int papers = adjustedPaperCount();
     SettingsFile::Values values;
     values.paper = QString::number(ComboP->currentIndex());
@@ -192,16 +199,34 @@ void Form1::SaveSettings()
     // Written aside and renamed over the old file: an exit cut short by a crash or a
     // full disk leaves the previous settings whole.
     const QByteArray text = SettingsFile::write(values, papers);
-    FileReplace::write(dataFile(SettingsFile::FileName),
-                       [&text](QIODevice &file) { return file.write(text) == text.size(); });
+    // Another program ending at the same time writes its pair of files before or after
+    // this one, never between. One that holds the lock for too long is not waited for.
+    constexpr int LockWaitMs = 10000;
+    const std::unique_ptr<QLockFile> lock = SavedFiles::lock(m_dataFolder, LockWaitMs);
+    QStringList failures;
+    auto check = [&failures](bool saved, const QString &path, const QString &error) {
+        if (!saved)
+            failures << QDir::toNativeSeparators(path) + QStringLiteral(" (") + error + u')';
+    };
+    QString error;
+    const QString settingsPath = dataFile(SettingsFile::FileName);
+    check(FileReplace::write(
+              settingsPath, [&text](QIODevice &file) { return file.write(text) == text.size(); },
+              &error),
+          settingsPath, error);
     // A 6000 x 4000 picture is 72 MB of bitmap: not written again while the file still
     // holds it as we read or wrote it.
     const QString lastPicture = dataFile(Handover::SharedFile);
     if (!m_picture.isNull() && !(m_savedCopy && m_savedCopy == FileStamp::of(lastPicture))) {
         m_savedCopy.reset();
-        if (PictureService::savePicture(m_picture, lastPicture))
+        error.clear();
+        const bool saved = PictureService::savePicture(m_picture, lastPicture, &error);
+        if (saved)
             m_savedCopy = FileStamp::of(lastPicture);
+        check(saved, lastPicture, error);
     }
+    m_saveError = failures.join(QStringLiteral(", "));
+    return failures.isEmpty();
 }
 
 void Form1::setLabelSend(const QString &text)

@@ -1,7 +1,9 @@
 #include "picture/picture_service.h"
 
 #include "base/file_replace.h"
+#include "base/regular_file.h"
 #include "picture/heif_reader.h"
+#include "picture/picture_completeness.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -54,17 +56,6 @@ QImage upright(QImage image, QImageIOHandler::Transformations turn)
     return image;
 }
 
-// libjpeg decodes a cut-off file with a warning and fills the missing rows with grey;
-// such a file must be refused like any other damaged one. The last scan of a whole
-// file is followed by the end-of-image marker.
-bool jpegIsComplete(const QByteArray &data)
-{
-    const qsizetype lastScan = data.lastIndexOf(QByteArrayView("\xFF\xDA", 2));
-    if (lastScan < 0)
-        return false;
-    return data.indexOf(QByteArrayView("\xFF\xD9", 2), lastScan + 2) >= 0;
-}
-
 QImage readIconAt(QImageReader &reader, int iconSize)
 {
     // Hostile files may claim thousands of entries; real icons hold a handful.
@@ -97,7 +88,8 @@ Read readWithToolkit(QImageReader &reader, const QByteArray &data, int iconSize)
     const QSize declared = reader.size();
     if (!withinLimits(declared))
         return failed(Failure::TooLarge);
-    if (format == "jpeg" && !jpegIsComplete(data))
+    // A cut-off file is refused like any other damaged one.
+    if (!PictureCompleteness::isWhole(data, format))
         return failed(Failure::Unreadable);
 
     if (iconSize > 0 && (format == "ico" || format == "cur")) {
@@ -152,13 +144,11 @@ Read readPicture(const QString &path, int iconSize)
         return failed(Failure::Unreadable);
     if (info.size() > MaxFileBytes)
         return failed(Failure::TooLarge);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Checked again on the file opened: the name may have been swapped in between.
+    const std::optional<QByteArray> read = RegularFile::readWhole(path, MaxFileBytes);
+    if (!read || read->isEmpty())
         return failed(Failure::Unreadable);
-    const QByteArray data = file.readAll();
-    file.close();
-    if (data.isEmpty())
-        return failed(Failure::Unreadable);
+    const QByteArray &data = *read;
 
     QBuffer buffer;
     buffer.setData(data);
@@ -181,7 +171,7 @@ std::optional<QImage> loadPicture(const QString &path, int iconSize)
     return std::move(read.picture);
 }
 
-bool savePicture(const QImage &picture, const QString &path)
+bool savePicture(const QImage &picture, const QString &path, QString *error)
 {
     if (picture.isNull())
         return false;
@@ -194,7 +184,8 @@ bool savePicture(const QImage &picture, const QString &path)
         QPainter painter(&flat);
         painter.drawImage(0, 0, picture);
     }
-    return FileReplace::write(path, [&flat](QIODevice &file) { return flat.save(&file, "BMP"); });
+    return FileReplace::write(
+        path, [&flat](QIODevice &file) { return flat.save(&file, "BMP"); }, error);
 }
 
 QStringList readablePatterns()

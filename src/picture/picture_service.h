@@ -36,8 +36,8 @@ std::optional<QImage> loadPicture(const QString &path, int iconSize = 0);
 
 // Writes the picture as a Windows bitmap that loads back at the same pixel size.
 // Transparent parts are laid on white, the colour they were seen on. The file is
-// replaced only once the new one is complete.
-bool savePicture(const QImage &picture, const QString &path);
+// replaced only once the new one is complete; error (when given) says why it was not.
+bool savePicture(const QImage &picture, const QString &path, QString *error = nullptr);
 
 // The name patterns ("*.png") of every format this program reads here.
 QStringList readablePatterns();

@@ -1,9 +1,8 @@
 #include "print/print_choice_file.h"
 
+#include "base/file_replace.h"
+#include "base/regular_file.h"
 #include "base/text_codec.h"
-
-#include <QFile>
-#include <QSaveFile>
 
 namespace PrintChoiceFile {
 
@@ -48,21 +47,16 @@ Choice parse(const QByteArray &bytes)
 
 Choice read(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return parse(file.read(ReadLimit));
+    const std::optional<QByteArray> bytes = RegularFile::readPrefix(path, ReadLimit);
+    return bytes ? parse(*bytes) : Choice();
 }
 
 bool write(const QString &path, const QString &printer, const QString &paperRow)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QString text =
-        printer + QStringLiteral("\r\n") + paperRow + QStringLiteral("\r\n\r\n\r\n\r\n");
-    file.write(TextCodec::encode(text));
-    return file.commit();
+    const QByteArray text = TextCodec::encode(printer + QStringLiteral("\r\n") + paperRow +
+                                              QStringLiteral("\r\n\r\n\r\n\r\n"));
+    return FileReplace::write(path,
+                              [&text](QIODevice &file) { return file.write(text) == text.size(); });
 }
 
 } // namespace PrintChoiceFile

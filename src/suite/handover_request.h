@@ -10,7 +10,6 @@
 // that key had been pressed in its window.
 namespace Handover {
 
-inline const QString SocketFile = QStringLiteral("pelmo.sock");
 inline const QString SharedFile = QStringLiteral("pelmo.sys");
 // Belongs to the suite as a whole; only its existence is tested.
 inline const QString SuiteMarker = QStringLiteral("qapp5m.sys");

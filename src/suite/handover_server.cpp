@@ -2,44 +2,51 @@
 
 #include "suite/handover_request.h"
 
-#include <QLocalServer>
+#include <QFile>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTimer>
 
-#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <cstring>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
-#endif
 
 namespace {
 
+constexpr int TakeOverIntervalMs = 500;
+constexpr int LongestAcceptPauseMs = 1000;
+constexpr int AcceptsPerRound = 256;
+
 // The socket file is already private to its owner; the peer's own user is checked
 // as well, so a socket reached some other way still serves only that user.
-bool peerIsSameUser(QLocalSocket *socket)
+bool peerIsSameUser(int descriptor)
 {
-#ifdef Q_OS_LINUX
     ucred credentials{};
     socklen_t size = sizeof credentials;
-    if (getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &size) !=
-        0)
+    if (getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
         return false;
     return credentials.uid == getuid();
-#else
-    Q_UNUSED(socket);
-    return true;
-#endif
 }
 
 } // namespace
 
 HandoverServer::HandoverServer(const QString &socketPath, Handler handler, QObject *parent)
     : QObject(parent), m_path(socketPath), m_handler(std::move(handler)),
-      m_server(new QLocalServer(this))
+      m_takeOver(new QTimer(this)), m_acceptPause(new QTimer(this))
 {
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, &HandoverServer::acceptConnections);
+    m_takeOver->setInterval(TakeOverIntervalMs);
+    connect(m_takeOver, &QTimer::timeout, this, &HandoverServer::retryListen);
+    m_acceptPause->setSingleShot(true);
+    connect(m_acceptPause, &QTimer::timeout, this, [this] {
+        if (m_acceptNotifier)
+            m_acceptNotifier->setEnabled(true);
+        acceptConnections();
+    });
 }
 
 HandoverServer::~HandoverServer()
@@ -49,68 +56,154 @@ HandoverServer::~HandoverServer()
 
 bool HandoverServer::start()
 {
-    const bool listening = listen();
-    emit started(listening);
-    return listening;
+    const bool serving = listen();
+    if (!serving && !m_path.isEmpty())
+        m_takeOver->start();
+    emit started(serving);
+    return serving;
+}
+
+void HandoverServer::retryListen()
+{
+    if (listen())
+        m_takeOver->stop();
 }
 
 bool HandoverServer::listen()
 {
-    if (m_server->isListening())
+    if (isListening())
         return true;
-    // Two programs starting together must not both decide the socket is stale.
-    QLockFile lock(m_path + QStringLiteral(".lock"));
-    if (!lock.tryLock(2000))
+    const QByteArray path = QFile::encodeName(m_path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || size_t(path.size()) >= sizeof address.sun_path)
         return false;
-    {
-        QLocalSocket probe;
-        probe.connectToServer(m_path);
-        if (probe.waitForConnected(500)) {
-            // Another running program owns the socket: hand-overs go to it.
-            probe.abort();
-            return false;
-        }
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+
+    // Whoever holds the lock serves the socket: taking it never waits, and a lock
+    // whose program is gone is stale however old it is.
+    if (!m_owner) {
+        m_owner = std::make_unique<QLockFile>(m_path + QStringLiteral(".lock"));
+        m_owner->setStaleLockTime(0);
     }
-    QLocalServer::removeServer(m_path);
-    return m_server->listen(m_path);
+    if (!m_owner->isLocked() && !m_owner->tryLock(0))
+        return false;
+
+    // Any socket file here is a crashed run's; anything but a folder makes way.
+    struct stat old
+    {
+    };
+    if (::lstat(path.constData(), &old) == 0 && !S_ISDIR(old.st_mode))
+        ::unlink(path.constData());
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (listener < 0) {
+        m_owner->unlock();
+        return false;
+    }
+    if (::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
+        ::chmod(path.constData(), 0600) != 0 || ::listen(listener, SOMAXCONN) != 0) {
+        ::close(listener);
+        m_owner->unlock();
+        return false;
+    }
+    m_listener = listener;
+    m_acceptNotifier = new QSocketNotifier(listener, QSocketNotifier::Read, this);
+    connect(m_acceptNotifier, &QSocketNotifier::activated, this,
+            &HandoverServer::acceptConnections);
+    emit listening();
+    return true;
+}
+
+void HandoverServer::closeListener()
+{
+    if (!isListening())
+        return;
+    delete m_acceptNotifier;
+    m_acceptNotifier = nullptr;
+    m_acceptPause->stop();
+    ::close(m_listener);
+    m_listener = -1;
+    // Removed before the lock is given up: the next owner makes its own.
+    ::unlink(QFile::encodeName(m_path).constData());
+    m_owner->unlock();
 }
 
 void HandoverServer::stop()
 {
-    if (m_server->isListening())
-        m_server->close(); // also removes the socket file
-    const QList<QLocalSocket *> sockets = m_server->findChildren<QLocalSocket *>();
+    m_takeOver->stop();
+    closeListener();
+    const QList<QLocalSocket *> sockets = findChildren<QLocalSocket *>();
     for (QLocalSocket *socket : sockets)
         socket->abort();
 }
 
-bool HandoverServer::isListening() const
-{
-    return m_server->isListening();
-}
-
 void HandoverServer::acceptConnections()
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!peerIsSameUser(socket)) {
-            drop(socket);
+    // A steady stream of connections must not keep the window from its other events:
+    // the rest waits for the next round of the event loop.
+    for (int round = 0; round < AcceptsPerRound && isListening(); ++round) {
+        const int descriptor = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (descriptor >= 0) {
+            m_pauseMs = 0;
+            adopt(descriptor);
             continue;
         }
-        Request &request = m_requests[socket];
-        // A sender that stalls is cut off rather than waited for.
-        request.timer = new QTimer(socket);
-        request.timer->setSingleShot(true);
-        connect(request.timer, &QTimer::timeout, this, [this, socket] { drop(socket); });
-        request.timer->start(m_readTimeout);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
-            if (m_requests.remove(socket)) // gone half-way through its request
-                emit requestDropped();
-        });
-        connect(socket, &QObject::destroyed, this, [this, socket] { m_requests.remove(socket); });
-        readRequest(socket);
+        if (errno == EINTR || errno == ECONNABORTED)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return;
+        // Out of descriptors or memory (EMFILE, ENFILE, ENOBUFS): the socket stays
+        // open. The oldest waiting connection makes room; with none to close, accepting
+        // pauses for a moment that grows while the shortage lasts.
+        if (!m_order.isEmpty()) {
+            drop(m_order.first());
+            continue;
+        }
+        m_pauseMs = qBound(10, m_pauseMs * 2, LongestAcceptPauseMs);
+        m_acceptNotifier->setEnabled(false);
+        m_acceptPause->start(m_pauseMs);
+        return;
     }
+}
+
+void HandoverServer::adopt(int descriptor)
+{
+    if (!peerIsSameUser(descriptor)) {
+        ::close(descriptor);
+        emit requestDropped();
+        return;
+    }
+    if (m_order.size() >= MaxConnections)
+        drop(m_order.first());
+    auto *socket = new QLocalSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        ::close(descriptor);
+        delete socket;
+        return;
+    }
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    Request &request = m_requests[socket];
+    m_order.append(socket);
+    // A sender that stalls is cut off rather than waited for.
+    request.timer = new QTimer(socket);
+    request.timer->setSingleShot(true);
+    connect(request.timer, &QTimer::timeout, this, [this, socket] { drop(socket); });
+    request.timer->start(m_readTimeout);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+        if (m_requests.contains(socket)) { // gone half-way through its request
+            forget(socket);
+            emit requestDropped();
+        }
+    });
+    connect(socket, &QObject::destroyed, this, [this, socket] { forget(socket); });
+    readRequest(socket);
+}
+
+void HandoverServer::forget(QLocalSocket *socket)
+{
+    m_requests.remove(socket);
+    m_order.removeOne(socket);
 }
 
 void HandoverServer::readRequest(QLocalSocket *socket)
@@ -136,7 +229,7 @@ void HandoverServer::readRequest(QLocalSocket *socket)
 
     const QByteArray payload = request.payload;
     request.timer->stop();
-    m_requests.erase(found);
+    forget(socket);
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
 
     QPointer<QLocalSocket> guard(socket);
@@ -151,7 +244,7 @@ void HandoverServer::readRequest(QLocalSocket *socket)
 
 void HandoverServer::drop(QLocalSocket *socket)
 {
-    m_requests.remove(socket);
+    forget(socket);
     emit requestDropped();
     socket->abort();
     socket->deleteLater();

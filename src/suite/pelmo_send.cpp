@@ -33,9 +33,8 @@ int main(int argc, char *argv[])
     if (arguments.size() != 2)
         return fail(64, QStringLiteral("使い方: pelmo-send 123_1"));
 
-    // The data folder is named after the program's folder, which this tool shares.
-    const QString dataFolder = DataFolder::forProgramFolder(QCoreApplication::applicationDirPath());
-    const QString socketPath = dataFolder + u'/' + Handover::SocketFile;
+    // The socket's place is named after the program's folder, which this tool shares.
+    const QString socketPath = DataFolder::socketPath(QCoreApplication::applicationDirPath());
 
     const QByteArray payload = TextCodec::encode(arguments[1]);
     if (payload.size() > qsizetype(Handover::MaxPayload))

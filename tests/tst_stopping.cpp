@@ -1,0 +1,146 @@
+// The program asked to end from outside, as a desktop logout, a shutdown, a closed
+// terminal or a display server that goes away does: it saves as a closed window does,
+// gives the hand-over socket up and exits.
+#include "app/settings_file.h"
+#include "pelmo_process.h"
+#include "picture/picture_service.h"
+#include "picture_files.h"
+#include "test_window.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <memory>
+
+using namespace PictureFiles;
+
+namespace {
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class StoppingTest : public QObject
+{
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString home() const { return m_dir->filePath("home"); }
+    QString data(const QString &name) const
+    {
+        return PelmoProcess::dataFolder(home()) + u'/' + name;
+    }
+
+    // A data folder with a picture handed over at start, as "pelmo qhollin" takes it.
+    void prepare()
+    {
+        QVERIFY(QDir().mkpath(PelmoProcess::dataFolder(home())));
+        QVERIFY(PelmoProcess::makeRuntimeFolder(m_dir->filePath("run")));
+        QVERIFY(writeBytes(data("qhollin.sys"), encode(filled(120, 90, Qt::darkMagenta), "PNG")));
+    }
+
+    // What closing the window writes for the same start, made by this test's own window.
+    QByteArray settingsOnClose()
+    {
+        TestWindow other(QStringLiteral("qhollin"));
+        QFile::copy(data("qhollin.sys"), other.dataFolder() + "/qhollin.sys");
+        other.start().queryUnload();
+        qunsetenv("XDG_DATA_HOME");
+        return contentOf(other.dataFolder() + "/pelmo.ini");
+    }
+
+    void checkSavedAsOnClose()
+    {
+        const QByteArray settings = contentOf(data("pelmo.ini"));
+        QVERIFY(!settings.isEmpty());
+        QCOMPARE(settings, settingsOnClose());
+        QCOMPARE(SettingsFile::read(settings, 16).caption,
+                 std::optional<QString>(QStringLiteral("Hollinで作成した判子画像")));
+        const std::optional<QImage> picture = PictureService::loadPicture(data("pelmo.sys"));
+        QVERIFY(picture);
+        QCOMPARE(picture->size(), QSize(120, 90));
+    }
+
+  private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        prepare();
+    }
+
+    void stopSignal_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+
+    void stopSignal()
+    {
+        QFETCH(int, signalNumber);
+        const QProcessEnvironment env = PelmoProcess::environment(home(), m_dir->filePath("run"));
+        const QString socket = PelmoProcess::socketPath(env);
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(PelmoProcess::Program, {"qhollin"});
+        QVERIFY(program.waitForStarted(10000));
+        // Serving hand-overs: the window is up and its event loop runs.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 20000);
+        QVERIFY(!QFile::exists(data("pelmo.ini")));
+
+        QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(!QFile::exists(socket));
+        checkSavedAsOnClose();
+    }
+
+    // The X server ends under the program: the toolkit exits at once, but the settings
+    // are saved on the way out.
+    void displayLost()
+    {
+        const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+        if (xvfb.isEmpty())
+            QSKIP("Xvfb is not installed");
+        // The server picks a free display and writes its number once it takes clients.
+        QProcess server;
+        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
+        QVERIFY(server.waitForStarted(10000));
+        QByteArray number;
+        QTRY_VERIFY_WITH_TIMEOUT((number += server.readAllStandardOutput()).endsWith('\n'), 20000);
+
+        QProcessEnvironment env = PelmoProcess::environment(home(), m_dir->filePath("run"));
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", ':' + QString::fromLatin1(number.trimmed()));
+        const QString socket = PelmoProcess::socketPath(env);
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(PelmoProcess::Program, {"qhollin"});
+        QVERIFY(program.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 20000);
+
+        server.terminate();
+        QVERIFY(server.waitForFinished(10000));
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY(!QFile::exists(socket));
+        checkSavedAsOnClose();
+    }
+};
+
+QTEST_MAIN(StoppingTest)
+#include "tst_stopping.moc"
