@@ -31,7 +31,8 @@ foreach(program IN ITEMS pelmo pelmo-send)
 endforeach()
 
 # Written separately from the program; a tree without it still installs.
-install(FILES ${PELMO_ASSETS_DIR}/pelmo.htm DESTINATION ${PELMO_INSTALL_PROGRAMDIR} OPTIONAL)
+install(FILES ${PELMO_ASSETS_DIR}/pelmo.htm ${PELMO_ASSETS_DIR}/pelmo-calibration.png
+    DESTINATION ${PELMO_INSTALL_PROGRAMDIR} OPTIONAL)
 
 # Software centres match the AppStream component to the desktop entry by name,
 # so both carry the component id.

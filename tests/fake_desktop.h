@@ -39,6 +39,13 @@ class FakeDesktop : public SystemDesktop
         return chosenFile;
     }
 
+    QString chooseFileToSave(QWidget *, const QString &, const QString &suggested,
+                             const QStringList &) override
+    {
+        suggestedSaves.append(suggested);
+        return savedFile;
+    }
+
     bool openUrl(const QUrl &url) override
     {
         opened.append(url);
@@ -63,9 +70,11 @@ class FakeDesktop : public SystemDesktop
 
     QMessageBox::StandardButton answer = QMessageBox::Ok; // to every message box
     QString chosenFile;                                   // "" cancels the file-open dialog
+    QString savedFile;                                    // "" cancels the file-save dialog
 
     QList<Message> messages;
-    QStringList fileFilters; // of the last file-open dialog
+    QStringList fileFilters;    // of the last file-open dialog
+    QStringList suggestedSaves; // what each file-save dialog offered
     QList<QUrl> opened;
     QList<Start> started;
 };

@@ -53,6 +53,7 @@ class PrintDialogTest : public QObject
     void closing();
     void shownAgainKeepsItsState();
     void propertiesKeepTheCurrentPrinter();
+    void pdfDestinationIsRememberedLikeAPrinter();
 
   private:
     std::unique_ptr<FormPrt> makeDialog();
@@ -132,7 +133,11 @@ void PrintDialogTest::firstUseWithoutFile()
         names.removeAll("PelmoRefusing");
         return names;
     };
-    QCOMPARE(steady(itemTexts(dialog->ComboPrt)), steady(PrintDevice::installedPrinters()));
+    // The PDF destination follows the system's printers.
+    QCOMPARE(steady(itemTexts(dialog->ComboPrt)),
+             steady(PrintDevice::installedPrinters() << "PDFファイルに保存"));
+    QVERIFY(!dialog->LabelNoPrinter->isVisible());
+    QVERIFY(dialog->Command2->isEnabled());
     QCOMPARE(dialog->ComboPrt->currentText(), PrintDevice::systemPrinter());
     QCOMPARE(dialog->device().name(), PrintDevice::systemPrinter());
     const QStringList rows = itemTexts(dialog->ComboPSL);
@@ -407,6 +412,32 @@ void PrintDialogTest::propertiesKeepTheCurrentPrinter()
     QCOMPARE(dialog->device().printer()->printerName(), otherPrinter());
     QCOMPARE(dialog->ComboPrt->currentText(), otherPrinter());
     QCOMPARE(dialog->ComboPSL->currentText(), QString("000 Auto-2"));
+}
+
+void PrintDialogTest::pdfDestinationIsRememberedLikeAPrinter()
+{
+    writeChoiceFile("PDFファイルに保存\r\n073 Envelope Chou 3\r\n\r\n\r\n\r\n");
+    auto dialog = makeDialog();
+    QVERIFY(m_home->desktop.messages.isEmpty());
+    QCOMPARE(dialog->ComboPrt->currentText(), QString("PDFファイルに保存"));
+    QVERIFY(dialog->device().isPdf());
+    QCOMPARE(dialog->ComboPSL->currentText(), QString("073 Envelope Chou 3"));
+    // A file has no driver properties; its papers are the program's own.
+    QVERIFY(!dialog->Command2->isEnabled());
+    const QStringList rows = itemTexts(dialog->ComboPSL);
+    for (const QString &row : {"009 A4", "013 JIS B5", "043 Postcard", "074 Envelope Chou 4",
+                               "071 Envelope Kaku 2", "072 Envelope Kaku 3"})
+        QVERIFY2(rows.contains(row), qPrintable(rows.join(" | ")));
+    QCOMPARE(dialog->ComboPSLTag, QString("43"));
+
+    dialog->ComboPSL->setCurrentIndex(1);
+    dialog->CommandPrt[1]->click();
+    QCOMPARE(choiceFile(), QByteArray("PDFファイルに保存\r\n000 Auto-2\r\n\r\n\r\n\r\n"));
+
+    // Leaving it for a printer brings the properties back.
+    dialog->selectPrinter(dialog->ComboPrt->findText(PdfProbe::testPrinter()));
+    QVERIFY(!dialog->device().isPdf());
+    QVERIFY(dialog->Command2->isEnabled());
 }
 
 QTEST_MAIN(PrintDialogTest)

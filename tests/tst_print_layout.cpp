@@ -63,6 +63,8 @@ class PrintLayoutTest : public QObject
     void twips();
     void rowPaperNumber_data();
     void rowPaperNumber();
+    void calibrationSheet_data();
+    void calibrationSheet();
 };
 
 void PrintLayoutTest::resultTable_data()
@@ -358,6 +360,67 @@ void PrintLayoutTest::rowPaperNumber()
     QFETCH(QString, row);
     QFETCH(int, number);
     QCOMPARE(PrintJob::rowPaperNumber(row), number);
+}
+
+void PrintLayoutTest::calibrationSheet_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("rowText");
+    QTest::addColumn<QRectF>("page"); // the paper's place, mm, with the corrections below
+    QTest::addColumn<int>("verticalSense");
+    QTest::addColumn<int>("horizontalSense");
+
+    // Corrections 1.5 down, 2 across; each sense says which way a larger value moves.
+    // clang-format off
+    QTest::newRow("長型３号 Auto-1")          << 5  << int(Auto1)        << ""      << QRectF(-0.5, 21.5, 120, 235)   << 1 << 1;
+    QTest::newRow("長型４号 NoSetting")       << 3  << int(NoSetting)    << ""      << QRectF(-3.5, 19.5, 90, 205)    << 1 << 1;
+    QTest::newRow("はがき on postcard paper") << 2  << int(Auto1)        << ""      << QRectF(-5, -1.5, 100, 148)     << 1 << -1;
+    QTest::newRow("Ａ４ Auto-2")              << 0  << int(Auto2)        << ""      << QRectF(-7, -1.5, 210, 297)     << 1 << -1;
+    QTest::newRow("長型３号横 printer paper") << 6  << int(PrinterPaper) << "073 C" << QRectF(-5, -5, 235, 120)       << 0 << 0;
+    QTest::newRow("角型２号 Auto-1 on A4")    << 13 << int(Auto1)        << ""      << QRectF(-0.5, 36.5, 210, 297)   << 1 << 1;
+    // clang-format on
+}
+
+void PrintLayoutTest::calibrationSheet()
+{
+    QFETCH(int, paper);
+    QFETCH(int, mode);
+    QFETCH(QString, rowText);
+    QFETCH(QRectF, page);
+    QFETCH(int, verticalSense);
+    QFETCH(int, horizontalSense);
+
+    LayoutTexts layout = layoutFor(paper, "1.5", "2");
+    DialogChoice choice = choiceFor(mode, rowText);
+    choice.copies = "3"; // one sheet whatever the copies box says
+    const Description job = composeCalibration(layout, choice, "紙");
+    const Description picture = compose(layout, choice);
+
+    // The same paper settings as a picture on that paper.
+    QCOMPARE(job.paperSteps, picture.paperSteps);
+    QCOMPARE(job.orientation, picture.orientation);
+    QCOMPARE(job.pages.size(), 1);
+    QVERIFY2(qAbs(job.pages[0].left() - page.left()) < 1e-4 &&
+                 qAbs(job.pages[0].top() - page.top()) < 1e-4 && job.pages[0].size() == page.size(),
+             qPrintable(QString("%1, %2").arg(job.pages[0].left()).arg(job.pages[0].top())));
+    QVERIFY(job.chart);
+    QCOMPARE(job.chart->paperMm, page.size());
+    QCOMPARE(job.chart->adjustV, QString("1.5"));
+    QCOMPARE(job.chart->adjustH, QString("2"));
+    QCOMPARE(job.chart->verticalSense, verticalSense);
+    QCOMPARE(job.chart->horizontalSense, horizontalSense);
+
+    // The sheet tells which way to correct.
+    const QString text = CalibrationChart::instruction(*job.chart);
+    QVERIFY(text.contains("紙"));
+    QCOMPARE(text.contains("使われません"), verticalSense == 0 && horizontalSense == 0);
+    QCOMPARE(text.contains("「全体（横方向）」の新しい値 ＝ 今の値 ＋ 15 － 左端"),
+             horizontalSense > 0);
+    QCOMPARE(text.contains("「全体（横方向）」の新しい値 ＝ 今の値 － 15 ＋ 左端"),
+             horizontalSense < 0);
+    QCOMPARE(text.contains("「全体（縦方向）」の新しい値 ＝ 今の値 ＋ 15 － 上端"),
+             verticalSense > 0);
 }
 
 QTEST_GUILESS_MAIN(PrintLayoutTest)

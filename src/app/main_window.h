@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/file_stamp.h"
+#include "print/print_layout.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -20,6 +22,7 @@ class PreviewArea;
 class SettingsPanel;
 class AdjustPanel;
 class FormPrt;
+class PrintPreview;
 class HandoverServer;
 class Desktop;
 namespace PictureService {
@@ -87,7 +90,14 @@ class Form1 : public QWidget
     void LoadHandoverFile(const QString &fileName, const QString &caption);
     void OpenPictureFile();
     void RotatePicture();
-    void PrintLayout();
+    // Composes the job and starts it on the current printer; nothing when it cannot start.
+    // The caller ends the document.
+    std::optional<PrintJob::Description> PrintLayout();
+    // "テスト印刷": the calibration sheet of the current paper on the print dialog's
+    // printer and paper mode.
+    void printCalibrationSheet();
+    // "プレビュー" of the print dialog: the job as it would print now.
+    void showPrintPreview();
     void LoadSettings();
     // Writes the settings and the last picture; false when either could not be written
     // (saveError() then says which and why; the older file stays whole).
@@ -153,6 +163,8 @@ class Form1 : public QWidget
     FormPrt *formPrt = nullptr; // made on first use
 
     // pictures
+    // The print preview, made while it is shown; tests look at it here.
+    PrintPreview *printPreview = nullptr;
     float previewZoom() const { return float(m_previewZoom); }
     QString lastDropPath() const { return m_lastDropPath; }
     // The warning for a picture that could not be read or held; the file's name
@@ -204,6 +216,13 @@ class Form1 : public QWidget
 
     // Print steps (printing).
     void printCommand();
+    void makePrintDialog();
+    PrintJob::LayoutTexts printLayoutTexts() const;
+    PrintJob::DialogChoice printDialogChoice() const;
+    // Asks where the PDF destination writes; false when the user cancels.
+    bool choosePdfFile(const QString &name);
+    // Starts and ends a job, with the messages of a printer that is gone or refuses.
+    bool runJob(const PrintJob::Description &job, const QImage &picture);
 
     // Suite steps (hand-over, launching).
     void HookMainWindow();
@@ -239,4 +258,5 @@ class Form1 : public QWidget
     QString m_magnification = QStringLiteral("1.0");
     void applyMagnification(double magnification);
     QString m_lastDropPath;
+    QString m_picturePath; // the file the current picture was read from
 };

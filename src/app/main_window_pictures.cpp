@@ -130,6 +130,7 @@ PictureService::Failure Form1::readIntoPreview(const QString &path, bool iconCho
     if (!iconChoices && before && path == dataFile(Handover::SharedFile) &&
         before == FileStamp::of(path))
         m_savedCopy = before;
+    m_picturePath = path;
     return PictureService::Failure::None;
 }
 

@@ -196,6 +196,8 @@ void Form1::connectControls()
                 [this, box] { TextImg1Ichi_Change(box->index); });
     connect(PictureOption->CommandAdjust, &QPushButton::clicked, this,
             [this] { CommandAdjust_Click(); });
+    connect(PictureAdjust->CommandTestPrint, &QPushButton::clicked, this,
+            [this] { printCalibrationSheet(); });
 
     // Corrections: "," becomes ".", and the current paper's row is mirrored into the
     // working boxes.

@@ -8,6 +8,7 @@
 #include "widgets/picture_button.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 using Units::twipsRect;
 
@@ -52,6 +53,14 @@ AdjustPanel::AdjustPanel(QWidget *parent) : QFrame(parent)
         TextPs[i] = box(4560, QStringLiteral("TextPs%1"));
         TextPs[i]->hide();
     }
+
+    CommandTestPrint = new QPushButton(QStringLiteral("テスト印刷"), this);
+    CommandTestPrint->setObjectName(QStringLiteral("CommandTestPrint"));
+    CommandTestPrint->setAccessibleName(QStringLiteral("印刷位置のテスト印刷"));
+    CommandTestPrint->setToolTip(
+        QStringLiteral("選んでいる用紙に、位置を測るための印と目盛りを印刷します"));
+    CommandTestPrint->setGeometry(twipsRect(4560, 750, 1335, 300));
+    CommandTestPrint->setAutoDefault(false);
 
     LabelAdjust = new QLabel(QStringLiteral("*"), this);
     LabelAdjust->setObjectName(QStringLiteral("LabelAdjust"));

@@ -4,6 +4,7 @@
 #include <array>
 
 class QLabel;
+class QPushButton;
 class LimitedLineEdit;
 class PictureButton;
 class HoverMask;
@@ -31,4 +32,6 @@ class AdjustPanel : public QFrame
     std::array<LimitedLineEdit *, Rows> TextPy{};
     std::array<LimitedLineEdit *, Rows> TextPs{};
     HoverMask *ShapeCMask3 = nullptr;
+    // Prints the calibration sheet of the current paper; in the hidden sender column.
+    QPushButton *CommandTestPrint = nullptr;
 };

@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -96,6 +97,30 @@ void FormPrt::buildControls()
     Command2 = new QPushButton(QStringLiteral("プロパティ"), this);
     Command2->setGeometry(twipsRect(3840, 840, 1215, 375));
 
+    CommandPreview = new QPushButton(QStringLiteral("プレビュー"), this);
+    CommandPreview->setObjectName(QStringLiteral("CommandPreview"));
+    CommandPreview->setAccessibleName(QStringLiteral("印刷プレビュー"));
+    CommandPreview->setToolTip(QStringLiteral("印刷される用紙の様子を表示します"));
+    CommandPreview->setGeometry(twipsRect(3960, 1560, 1095, 405));
+    CommandPreview->setAutoDefault(false);
+
+    LabelNoPrinter =
+        new QLabel(QStringLiteral("プリンタが見つかりません（PDFファイルに保存できます）"), this);
+    LabelNoPrinter->setObjectName(QStringLiteral("LabelNoPrinter"));
+    LabelNoPrinter->setAttribute(Qt::WA_TranslucentBackground);
+    LabelNoPrinter->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    LabelNoPrinter->setGeometry(twipsRect(360, 2070, 4695, 330));
+    // One line: the font shrinks until the whole text fits the dialog's width.
+    QFont noPrinterFont = LabelNoPrinter->font();
+    for (int pixels = 13; pixels > 8; --pixels) {
+        noPrinterFont.setPixelSize(pixels);
+        if (QFontMetrics(noPrinterFont).horizontalAdvance(LabelNoPrinter->text()) <=
+            LabelNoPrinter->width())
+            break;
+    }
+    LabelNoPrinter->setFont(noPrinterFont);
+    LabelNoPrinter->hide();
+
     ComboPSL = new QComboBox(this);
     ComboPSL->setObjectName(QStringLiteral("ComboPSL"));
     ComboPSL->setFont(listFont(14.25));
@@ -136,6 +161,7 @@ void FormPrt::connectControls()
         connect(CommandPrt[i], &QPushButton::clicked, this, [this, i] { ClosePrintDialog(i); });
     }
     connect(Command2, &QPushButton::clicked, this, [this] { m_device.showProperties(this); });
+    connect(CommandPreview, &QPushButton::clicked, this, &FormPrt::previewRequested);
     TextPrt->installEventFilter(this);
 }
 
@@ -156,9 +182,10 @@ void FormPrt::load(const QString &dataFolder)
         paperText = *remembered.paperRow;
 
     bool found = false;
+    const QStringList printers = PrintDevice::installedPrinters();
     {
         const QSignalBlocker blocker(ComboPrt);
-        for (const QString &printer : PrintDevice::installedPrinters()) {
+        for (const QString &printer : printers + QStringList{PrintDevice::pdfDestination()}) {
             ComboPrt->addItem(printer);
             found = found || printer == name;
         }
@@ -167,21 +194,20 @@ void FormPrt::load(const QString &dataFolder)
     if (!found)
         name = m_device.name();
 
-    if (ComboPrt->count() == 0) {
-        // Over the window that opened the dialog: this one is not shown yet.
-        m_desktop.ask(parentWidget(), QMessageBox::Critical,
-                      QStringLiteral("プリンタが接続されていないか、プリンタドライバが"
-                                     "インストールされていません"),
-                      Caption, QMessageBox::Ok);
-    } else {
-        const int index = ComboPrt->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        selectPrinter(index >= 0 ? index : 0);
-    }
+    // Without a printer the dialog says so and prints to a PDF file; it opens all the same.
+    showPrinterAvailability(!printers.isEmpty());
+    const int index = ComboPrt->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    selectPrinter(index >= 0 ? index : 0);
 
     const int row = paperText.isEmpty()
                         ? -1
                         : ComboPSL->findText(paperText, Qt::MatchExactly | Qt::MatchCaseSensitive);
     ComboPSL->setCurrentIndex(row >= 0 ? row : 0);
+}
+
+void FormPrt::showPrinterAvailability(bool anyPrinter)
+{
+    LabelNoPrinter->setVisible(!anyPrinter);
 }
 
 void FormPrt::selectPrinter(int index)
@@ -197,6 +223,8 @@ void FormPrt::ComboPrt_Click()
     const QString chosen = ComboPrt->currentText();
     if (m_device.name() != chosen && PrintDevice::isInstalled(chosen))
         m_device.makeCurrent(chosen);
+    // A file has no driver properties.
+    Command2->setEnabled(!m_device.isPdf());
     FillPaperList();
 }
 

@@ -46,6 +46,12 @@ class FormPrt : public QDialog
     std::array<QPushButton *, 2> CommandC{};
     std::array<QPushButton *, 2> CommandPrt{};
     QLabel *LabelBool = nullptr;
+    QPushButton *CommandPreview = nullptr;
+    QLabel *LabelNoPrinter = nullptr; // one line, shown when the system offers no printer
+
+  signals:
+    // "プレビュー": the job as the controls now stand, to be shown before printing.
+    void previewRequested();
 
   public slots:
     void reject() override;
@@ -58,6 +64,7 @@ class FormPrt : public QDialog
   private:
     void buildControls();
     void connectControls();
+    void showPrinterAvailability(bool anyPrinter);
 
     Desktop &m_desktop;
     PrintDevice m_device;

@@ -1,10 +1,15 @@
 #include "print/print_device.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QLibrary>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinterInfo>
-#include <QProcess>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -18,27 +23,43 @@ QPageSize userDefinedSize(int widthTwips, int heightTwips)
                      QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 
-// Whether CUPS takes jobs for the printer. Qt sends a job to a queue that rejects jobs
-// without a word, so ask the scheduler first; when it cannot be asked, try anyway.
-bool acceptsJobs(const QString &name)
+// The papers a PDF file offers: the ones this program's papers print on.
+QList<QPageSize> pdfPapers()
 {
-    QProcess lpstat;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    lpstat.setProcessEnvironment(environment);
-    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-a"), name});
-    if (!lpstat.waitForFinished(5000) || lpstat.exitCode() != 0) {
-        lpstat.kill();
-        return true;
-    }
-    const QString answer = QString::fromUtf8(lpstat.readAllStandardOutput());
-    return !answer.contains(QStringLiteral("not accepting"));
+    QList<QPageSize> sizes;
+    for (QPageSize::PageSizeId id :
+         {QPageSize::A4, QPageSize::A5, QPageSize::JisB5, QPageSize::Letter, QPageSize::Postcard,
+          QPageSize::EnvelopeChou3, QPageSize::EnvelopeChou4, QPageSize::EnvelopeKaku2,
+          QPageSize::EnvelopeKaku3, QPageSize::EnvelopeYou4})
+        sizes.append(QPageSize(id));
+    return sizes;
+}
+
+// Qt hands the finished document to CUPS and drops the answer, so a queue that rejects
+// jobs would look like one that printed. libcups keeps the answer of its last request
+// on this thread; Qt's CUPS backend has it loaded already.
+bool cupsRefusedLastJob()
+{
+    using LastError = int (*)();
+    static const auto lastError =
+        reinterpret_cast<LastError>(QLibrary::resolve(QStringLiteral("cups"), 2, "cupsLastError"));
+    // IPP status codes from 0x0400 on are errors (client-error-not-accepting-jobs...).
+    return lastError && lastError() >= 0x0400;
 }
 
 } // namespace
 
 PrintDevice::PrintDevice() = default;
-PrintDevice::~PrintDevice() = default;
+PrintDevice::~PrintDevice()
+{
+    if (!m_pdfPartFile.isEmpty())
+        QFile::remove(m_pdfPartFile);
+}
+
+QString PrintDevice::pdfDestination()
+{
+    return QStringLiteral("PDFファイルに保存");
+}
 
 QStringList PrintDevice::installedPrinters()
 {
@@ -47,6 +68,8 @@ QStringList PrintDevice::installedPrinters()
 
 bool PrintDevice::isInstalled(const QString &name)
 {
+    if (name == pdfDestination())
+        return true;
     return !name.isEmpty() && installedPrinters().contains(name);
 }
 
@@ -64,7 +87,10 @@ void PrintDevice::makeCurrent(const QString &name)
     if (name != m_name || !m_printer) {
         m_name = name;
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        m_printer->setPrinterName(name);
+        if (isPdf())
+            m_printer->setOutputFormat(QPrinter::PdfFormat);
+        else
+            m_printer->setPrinterName(name);
         m_printer->setDocName(QStringLiteral("Pelmora"));
         // Pictures print in colour unless the user picks grey in the printer's properties.
         m_printer->setColorMode(QPrinter::Color);
@@ -74,11 +100,14 @@ void PrintDevice::makeCurrent(const QString &name)
 
 void PrintDevice::refreshPapers()
 {
-    m_papers = PrinterPapers::number(QPrinterInfo::printerInfo(m_name).supportedPageSizes());
+    m_papers = PrinterPapers::number(
+        isPdf() ? pdfPapers() : QPrinterInfo::printerInfo(m_name).supportedPageSizes());
 }
 
 double PrintDevice::a4PrintableWidth() const
 {
+    if (isPdf())
+        return QPageSize(QPageSize::A4).size(QPageSize::Millimeter).width();
     // A printer object of its own, so the current one keeps its page.
     QPrinter probe(QPrinter::HighResolution);
     probe.setPrinterName(m_name);
@@ -91,7 +120,8 @@ double PrintDevice::a4PrintableWidth() const
 
 void PrintDevice::showProperties(QWidget *parent)
 {
-    if (!m_printer)
+    // A file has no driver whose properties could be shown.
+    if (!m_printer || isPdf())
         return;
     QPrintDialog dialog(m_printer.get(), parent);
     dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
@@ -108,7 +138,7 @@ void PrintDevice::showProperties(QWidget *parent)
 void PrintDevice::applyPaper(const PrintJob::PaperStep &step)
 {
     if (step.number == PrintJob::PaperUserDefined) {
-        if (QPrinterInfo::printerInfo(m_name).supportsCustomPageSizes())
+        if (isPdf() || QPrinterInfo::printerInfo(m_name).supportsCustomPageSizes())
             m_printer->setPageSize(userDefinedSize(step.widthTwips, step.heightTwips));
         return;
     }
@@ -117,42 +147,71 @@ void PrintDevice::applyPaper(const PrintJob::PaperStep &step)
         m_printer->setPageSize(*size);
 }
 
-PrintDevice::JobResult PrintDevice::startJob(const PrintJob::Description &job,
-                                             const QImage &picture)
+void PrintDevice::layOut(const PrintJob::Description &job)
 {
-    if (!m_printer || !isInstalled(m_name))
-        return JobResult::PrinterGone;
-    if (!acceptsJobs(m_name))
-        return JobResult::Refused;
-    if (job.pages.isEmpty())
-        return JobResult::NothingToPrint;
-
-    m_printer->setPrinterName(m_name);
+    if (!isPdf())
+        m_printer->setPrinterName(m_name);
     for (const PrintJob::PaperStep &step : job.paperSteps)
         applyPaper(step);
     m_printer->setPageOrientation(job.orientation == PrintJob::Orientation::Landscape
                                       ? QPageLayout::Landscape
                                       : QPageLayout::Portrait);
     // Qt keeps default margins for a user-defined page; the picture must count from the
-    // printer's own printable area.
+    // printer's own printable area. A file has no unprintable edge: its area is the sheet.
     const QPageLayout layout = m_printer->pageLayout();
-    m_printer->setPageMargins(layout.minimumMargins(), layout.units());
+    m_printer->setPageMargins(isPdf() ? QMarginsF() : layout.minimumMargins(), layout.units());
     m_printer->setFullPage(false);
+}
 
+PrintPaint::Sheet PrintDevice::sheetFor(const PrintJob::Description &job)
+{
+    if (!m_printer)
+        return {};
+    layOut(job);
+    return {m_printer->paperRect(QPrinter::Millimeter).size(),
+            m_printer->pageRect(QPrinter::Millimeter)};
+}
+
+PrintDevice::JobResult PrintDevice::startJob(const PrintJob::Description &job,
+                                             const QImage &picture)
+{
+    if (!m_printer || !isInstalled(m_name))
+        return JobResult::PrinterGone;
+    if (job.pages.isEmpty())
+        return JobResult::NothingToPrint;
+    if (isPdf()) {
+        if (m_pdfFile.isEmpty())
+            return JobResult::NothingToPrint;
+        // Beside the chosen file, so the finished one is renamed into place in one step.
+        QTemporaryFile part(m_pdfFile + QStringLiteral(".XXXXXX.part"));
+        part.setAutoRemove(false);
+        if (!part.open())
+            return JobResult::Refused;
+        m_pdfPartFile = part.fileName();
+        // A file name without ".pdf" keeps the format set here.
+        m_printer->setOutputFormat(QPrinter::PdfFormat);
+        // A temporary file is private; the PDF gets the rights of the file it replaces,
+        // or those of an ordinary new file.
+        const QString target = m_pdfFile;
+        part.setPermissions(QFile::exists(target) ? QFile::permissions(target)
+                                                  : QFile::ReadOwner | QFile::WriteOwner |
+                                                        QFile::ReadGroup | QFile::ReadOther);
+        m_printer->setOutputFileName(m_pdfPartFile);
+    }
+
+    layOut(job);
     m_painter = std::make_unique<QPainter>();
     if (!m_painter->begin(m_printer.get())) {
         m_painter.reset();
+        if (!m_pdfPartFile.isEmpty())
+            QFile::remove(std::exchange(m_pdfPartFile, QString()));
         return JobResult::Refused;
     }
-    m_painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    // Millimetres from the printable area's corner, kept in floating point.
     const double dotsPerMm = m_printer->resolution() / MmPerInch;
     for (qsizetype copy = 0; copy < job.pages.size(); ++copy) {
         if (copy > 0)
             m_printer->newPage();
-        const QRectF mm = job.pages[copy];
-        if (!picture.isNull())
-            m_painter->drawImage(QRectF(mm.topLeft() * dotsPerMm, mm.size() * dotsPerMm), picture);
+        PrintPaint::paintCopy(*m_painter, dotsPerMm, job, int(copy), picture);
     }
     return JobResult::Started;
 }
@@ -163,5 +222,15 @@ bool PrintDevice::endDoc()
         return false;
     const bool ended = m_painter->end();
     m_painter.reset();
-    return ended && m_printer->printerState() != QPrinter::Error;
+    if (isPdf()) {
+        const QString part = std::exchange(m_pdfPartFile, QString());
+        const bool written = ended && m_printer->printerState() != QPrinter::Error &&
+                             QFileInfo(part).size() > 0 &&
+                             std::rename(QFile::encodeName(part).constData(),
+                                         QFile::encodeName(m_pdfFile).constData()) == 0;
+        if (!written)
+            QFile::remove(part);
+        return written;
+    }
+    return ended && m_printer->printerState() != QPrinter::Error && !cupsRefusedLastJob();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "print/print_layout.h"
+#include "print/print_paint.h"
 #include "print/printer_papers.h"
 
 #include <QPainter>
@@ -15,19 +16,26 @@ class QWidget;
 // The program's current printer and the only code that touches QPrinter. It keeps
 // one printer object, so what the user sets in the properties window stays for
 // later jobs, and the paper list of the printer, by the numbers the job uses.
+// Besides the system's printers it offers one destination of its own, a PDF file.
 class PrintDevice
 {
   public:
     PrintDevice();
     ~PrintDevice();
 
+    // The PDF destination's name in the printer list and in the print-choice file. No
+    // CUPS queue can take it: queue names have no such characters.
+    static QString pdfDestination();
+
     // Installed printers in the system's order.
     static QStringList installedPrinters();
+    // An installed printer, or the PDF destination, which is always there.
     static bool isInstalled(const QString &name);
     // The system's default printer, or the first one when there is no default.
     static QString systemPrinter();
 
     QString name() const { return m_name; }
+    bool isPdf() const { return m_name == pdfDestination(); }
     // Makes `name` the current printer and reads its papers.
     void makeCurrent(const QString &name);
     // Reads the current printer's papers again.
@@ -40,6 +48,14 @@ class PrintDevice
     // The printer's own properties, modal over `parent`.
     void showProperties(QWidget *parent);
 
+    // The file the PDF destination writes next. An existing file is replaced only once
+    // the new one is whole.
+    void setPdfFile(const QString &path) { m_pdfFile = path; }
+    QString pdfFile() const { return m_pdfFile; }
+
+    // The sheet the job's settings give on this printer: what the preview shows.
+    PrintPaint::Sheet sheetFor(const PrintJob::Description &job);
+
     enum class JobResult
     {
         Started,
@@ -51,16 +67,20 @@ class PrintDevice
     // one page per rectangle. The document stays open until endDoc().
     JobResult startJob(const PrintJob::Description &job, const QImage &picture);
     bool jobOpen() const { return m_painter != nullptr; }
-    // Sends the document. False when the printer did not take it.
+    // Sends the document. False when the printer did not take it or the file could not
+    // be written.
     bool endDoc();
 
     QPrinter *printer() { return m_printer.get(); }
 
   private:
     void applyPaper(const PrintJob::PaperStep &step);
+    void layOut(const PrintJob::Description &job);
 
     QString m_name;
     PrinterPapers::List m_papers;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<QPainter> m_painter;
+    QString m_pdfFile;
+    QString m_pdfPartFile; // written first, renamed over m_pdfFile when whole
 };

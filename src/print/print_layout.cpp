@@ -136,4 +136,34 @@ Description compose(const LayoutTexts &layout, const DialogChoice &choice)
     return job;
 }
 
+Description composeCalibration(const LayoutTexts &layout, const DialogChoice &choice,
+                               const QString &paperName)
+{
+    DialogChoice one = choice;
+    one.copies = QStringLiteral("1");
+    Description job = compose(layout, one);
+
+    // Which way each correction moves the print here: the same job with both one more.
+    LayoutTexts nudged = layout;
+    nudged.adjustV = NumberRules::doubleToText(textToNumber(layout.adjustV) + 1);
+    nudged.adjustH = NumberRules::doubleToText(textToNumber(layout.adjustH) + 1);
+    const Description moved = compose(nudged, one);
+    const auto sense = [](float before, float after) {
+        const double step = double(after) - double(before);
+        return step > 0.5 ? 1 : step < -0.5 ? -1 : 0;
+    };
+
+    CalibrationChart::Chart chart;
+    chart.paperMm = QSizeF(textToNumber(job.paperWidthLabel.value_or(layout.paperWidth)),
+                           textToNumber(job.paperHeightLabel.value_or(layout.paperHeight)));
+    chart.paperName = paperName;
+    chart.adjustV = NumberRules::doubleToText(textToNumber(layout.adjustV));
+    chart.adjustH = NumberRules::doubleToText(textToNumber(layout.adjustH));
+    chart.verticalSense = sense(job.offsetV, moved.offsetV);
+    chart.horizontalSense = sense(job.offsetH, moved.offsetH);
+    job.chart = chart;
+    job.pages = {QRectF(QPointF(job.offsetH, job.offsetV), chart.paperMm)};
+    return job;
+}
+
 } // namespace PrintJob

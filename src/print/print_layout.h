@@ -1,5 +1,7 @@
 #pragma once
 
+#include "print/calibration_chart.h"
+
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -85,6 +87,9 @@ struct Description
     // Paper size labels rewritten by the job (row 13 in the automatic modes).
     std::optional<QString> paperWidthLabel;
     std::optional<QString> paperHeightLabel;
+    // Set for the calibration sheet: painted in place of the picture, one page covering
+    // the whole paper at the place the picture's paper would take.
+    std::optional<CalibrationChart::Chart> chart;
 
     // The paper setting that stands last, if any.
     std::optional<PaperStep> finalPaper() const;
@@ -100,5 +105,10 @@ int rowPaperNumber(const QString &rowText);
 int copiesFrom(const QString &copiesText);
 
 Description compose(const LayoutTexts &layout, const DialogChoice &choice);
+
+// One calibration sheet for the layout's paper in the dialog's mode: the same paper
+// settings and offsets as a picture on that paper, the chart covering the paper.
+Description composeCalibration(const LayoutTexts &layout, const DialogChoice &choice,
+                               const QString &paperName);
 
 } // namespace PrintJob

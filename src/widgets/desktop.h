@@ -21,6 +21,10 @@ class Desktop
                                             QMessageBox::StandardButtons buttons) = 0;
     // The file-open dialog with these name filters; "" when cancelled.
     virtual QString chooseFileToOpen(QWidget *parent, const QStringList &filters) = 0;
+    // The file-save dialog, starting at `suggested`, with these name filters; "" when
+    // cancelled. An existing file is only chosen once the user agreed to replace it.
+    virtual QString chooseFileToSave(QWidget *parent, const QString &title,
+                                     const QString &suggested, const QStringList &filters) = 0;
     // Opens a file or address with the desktop's default handler.
     virtual bool openUrl(const QUrl &url) = 0;
     // Starts a program without waiting for it and never through a shell, so the

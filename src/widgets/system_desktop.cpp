@@ -21,6 +21,12 @@ QString SystemDesktop::chooseFileToOpen(QWidget *parent, const QStringList &filt
                                         QFileDialog::HideNameFilterDetails);
 }
 
+QString SystemDesktop::chooseFileToSave(QWidget *parent, const QString &title,
+                                        const QString &suggested, const QStringList &filters)
+{
+    return QFileDialog::getSaveFileName(parent, title, suggested, filters.join(u";;"));
+}
+
 bool SystemDesktop::openUrl(const QUrl &url)
 {
     return QDesktopServices::openUrl(url);

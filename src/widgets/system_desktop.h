@@ -11,6 +11,8 @@ class SystemDesktop : public Desktop
                                     const QString &title,
                                     QMessageBox::StandardButtons buttons) override;
     QString chooseFileToOpen(QWidget *parent, const QStringList &filters) override;
+    QString chooseFileToSave(QWidget *parent, const QString &title, const QString &suggested,
+                             const QStringList &filters) override;
     bool openUrl(const QUrl &url) override;
     bool startProgram(const QString &program, const QStringList &arguments,
                       const QString &folder) override;

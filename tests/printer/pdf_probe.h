@@ -102,14 +102,14 @@ inline std::optional<Info> info(const QString &path)
 }
 
 // The bounding box of the dark pixels of one page, mm from the page's top-left corner,
-// rendered at 300 dots per inch.
-inline std::optional<QRectF> darkBox(const QString &path, int page)
+// rendered at `dotsPerInch`.
+inline std::optional<QRectF> darkBox(const QString &path, int page, int dotsPerInch = 300)
 {
     QTemporaryDir dir;
     const QString prefix = dir.filePath(QStringLiteral("page"));
     const QString number = QString::number(page);
     if (!run(QStringLiteral("pdftoppm"),
-             {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
+             {QStringLiteral("-r"), QString::number(dotsPerInch), QStringLiteral("-gray"),
               QStringLiteral("-f"), number, QStringLiteral("-l"), number,
               QStringLiteral("-singlefile"), path, prefix})
              .ok)
@@ -143,7 +143,7 @@ inline std::optional<QRectF> darkBox(const QString &path, int page)
     }
     if (right < 0)
         return std::nullopt;
-    const double mmPerDot = 25.4 / 300;
+    const double mmPerDot = 25.4 / dotsPerInch;
     return QRectF(left * mmPerDot, top * mmPerDot, (right + 1 - left) * mmPerDot,
                   (bottom + 1 - top) * mmPerDot);
 }

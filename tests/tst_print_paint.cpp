@@ -1,0 +1,131 @@
+// The one paint function and the sheet the preview shows: where the picture lands, what
+// the printable area cuts off, and the calibration chart's marks.
+#include "print/calibration_chart.h"
+#include "print/print_paint.h"
+
+#include <QPainter>
+#include <QTest>
+
+using namespace PrintJob;
+
+namespace {
+
+constexpr double DotsPerMm = 10;
+
+// The dark pixels of an image, mm from its top-left corner.
+std::optional<QRectF> darkBox(const QImage &image)
+{
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+                top = qMin(top, y);
+                bottom = qMax(bottom, y);
+            }
+        }
+    }
+    if (right < 0)
+        return std::nullopt;
+    return QRectF(left / DotsPerMm, top / DotsPerMm, (right + 1 - left) / DotsPerMm,
+                  (bottom + 1 - top) / DotsPerMm);
+}
+
+QImage black(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    return picture;
+}
+
+} // namespace
+
+class PrintPaintTest : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void pictureOnTheSheet_data();
+    void pictureOnTheSheet();
+    void everyCopyHasItsPage();
+    void chartMarksStandAtTheirInset();
+};
+
+void PrintPaintTest::pictureOnTheSheet_data()
+{
+    QTest::addColumn<QRectF>("printable"); // on a 100 x 150 mm sheet
+    QTest::addColumn<QRectF>("picture");   // from the printable corner
+    QTest::addColumn<QRectF>("seen");      // on the sheet
+
+    // clang-format off
+    QTest::newRow("inside")               << QRectF(5, 7, 90, 136) << QRectF(10, 20, 30, 40.5) << QRectF(15, 27, 30, 40.5);
+    QTest::newRow("whole sheet printable") << QRectF(0, 0, 100, 150) << QRectF(2.5, 3.3, 20, 10) << QRectF(2.5, 3.3, 20, 10);
+    QTest::newRow("cut at the left edge")  << QRectF(5, 7, 90, 136) << QRectF(-3, 10, 20, 10)   << QRectF(5, 17, 17, 10);
+    QTest::newRow("cut at the bottom")     << QRectF(5, 7, 90, 136) << QRectF(10, 130, 20, 30) << QRectF(15, 137, 20, 6);
+    // clang-format on
+}
+
+void PrintPaintTest::pictureOnTheSheet()
+{
+    QFETCH(QRectF, printable);
+    QFETCH(QRectF, picture);
+    QFETCH(QRectF, seen);
+    Description job;
+    job.pages = {picture};
+    const PrintPaint::Sheet sheet{QSizeF(100, 150), printable};
+    const QImage image = PrintPaint::renderSheet(sheet, DotsPerMm, job, 0, black(60, 80));
+    QCOMPARE(image.size(), QSize(1000, 1500));
+    const std::optional<QRectF> box = darkBox(image);
+    QVERIFY(box);
+    const double pixel = 1 / DotsPerMm;
+    QVERIFY2(qAbs(box->left() - seen.left()) <= pixel && qAbs(box->top() - seen.top()) <= pixel &&
+                 qAbs(box->width() - seen.width()) <= pixel &&
+                 qAbs(box->height() - seen.height()) <= pixel,
+             qPrintable(QString("%1, %2 size %3 x %4")
+                            .arg(box->left())
+                            .arg(box->top())
+                            .arg(box->width())
+                            .arg(box->height())));
+    // The printable area's outline is light: it never reaches the paper.
+    QVERIFY(qGray(image.pixel(int(printable.left() * DotsPerMm) + 1, 600)) >= 128);
+}
+
+void PrintPaintTest::everyCopyHasItsPage()
+{
+    Description job;
+    job.pages = {QRectF(10, 10, 20, 20), QRectF(40, 50, 20, 20)};
+    const PrintPaint::Sheet sheet{QSizeF(100, 100), QRectF(0, 0, 100, 100)};
+    QCOMPARE(darkBox(PrintPaint::renderSheet(sheet, DotsPerMm, job, 1, black(10, 10)))->topLeft(),
+             QPointF(40, 50));
+    // A copy past the last, or no picture, paints nothing.
+    QVERIFY(!darkBox(PrintPaint::renderSheet(sheet, DotsPerMm, job, 2, black(10, 10))));
+    QVERIFY(!darkBox(PrintPaint::renderSheet(sheet, DotsPerMm, job, 0, QImage())));
+}
+
+void PrintPaintTest::chartMarksStandAtTheirInset()
+{
+    // A chart replaces the picture; its outermost ink is the marks' arms.
+    Description job;
+    CalibrationChart::Chart chart;
+    chart.paperMm = QSizeF(120, 235);
+    chart.paperName = "長型３号封筒";
+    chart.adjustV = "0";
+    chart.adjustH = "0";
+    job.chart = chart;
+    job.pages = {QRectF(QPointF(-2.5, 20), chart.paperMm)};
+    const PrintPaint::Sheet sheet{QSizeF(130, 270), QRectF(4, 4, 122, 262)};
+    const std::optional<QRectF> box =
+        darkBox(PrintPaint::renderSheet(sheet, DotsPerMm, job, 0, black(10, 10)));
+    QVERIFY(box);
+    const double inset = CalibrationChart::MarkInset - CalibrationChart::ArmLength;
+    const QRectF expected(4 - 2.5 + inset, 4 + 20 + inset, 120 - 2 * inset, 235 - 2 * inset);
+    const double pixel = 1 / DotsPerMm;
+    QVERIFY(qAbs(box->left() - expected.left()) <= pixel);
+    QVERIFY(qAbs(box->top() - expected.top()) <= pixel);
+    QVERIFY(qAbs(box->right() - expected.right()) <= pixel);
+    QVERIFY(qAbs(box->bottom() - expected.bottom()) <= pixel);
+}
+
+QTEST_MAIN(PrintPaintTest)
+#include "tst_print_paint.moc"
