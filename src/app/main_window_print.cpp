@@ -130,15 +130,13 @@ PrintJob::DialogChoice Form1::printDialogChoice() const
 bool Form1::choosePdfFile(const QString &name)
 {
     const QString suggested = suggestedPdfPath(m_picturePath, m_dataFolder, name);
-    QString path =
-        savePdfDialog
-            ? savePdfDialog(suggested)
-            : QFileDialog::getSaveFileName(this, QStringLiteral("PDFファイルに保存"), suggested,
-                                           QStringLiteral("PDFファイル (*.pdf)"));
+    const QString path =
+        m_desktop.chooseFileToSave(this, QStringLiteral("PDFファイルに保存"), suggested,
+                                   {QStringLiteral("PDFファイル (*.pdf)")});
     if (path.isEmpty())
         return false;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".pdf");
+    // Written under the very name the user agreed to: adding ".pdf" here could replace
+    // another file without asking.
     formPrt->device().setPdfFile(path);
     return true;
 }
