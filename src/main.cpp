@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "app/program_ending.h"
 #include "app/startup_probe.h"
+#include "base/qt_catalogue.h"
 #include "widgets/system_desktop.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("pelmo"));
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.pelmora.pelmora"));
+    QtCatalogue::install();
     StartOptions options = StartOptions::fromApplication();
 
     // For installers and packagers: where the program found its manual and data folder.

@@ -6,12 +6,14 @@
 #include "paper/paper_view.h"
 #include "paper/settings_panel.h"
 #include "picture/preview_area.h"
+#include "widgets/accessible_interfaces.h"
 #include "widgets/asset_pictures.h"
 #include "widgets/fonts.h"
 #include "widgets/hover_mask.h"
 #include "widgets/limited_line_edit.h"
 #include "widgets/panel_style.h"
 #include "widgets/picture_button.h"
+#include "widgets/text_fit.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -61,9 +63,11 @@ Form1::Form1(const StartOptions &options, Desktop &desktop, QWidget *parent)
     setPalette(palette);
     setFont(Fonts::proportionalGothic(9));
     setMouseTracking(true);
+    AccessibleInterfaces::install();
 
     buildControls();
     connectControls();
+    buildKeyboard();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -173,17 +177,23 @@ void Form1::buildSecondRow()
     ComboP->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
     // The open list shows whole records even though the closed box is narrow.
     ComboP->view()->setMinimumWidth(260);
+    ComboP->setAccessibleName(QStringLiteral("用紙"));
+    TextFit::shrinkToFit(ComboP);
 
     for (int i = 0; i < 2; ++i) {
         TextImg1Ichi[i] = new LimitedLineEdit(5, this);
         TextImg1Ichi[i]->index = i;
         TextImg1Ichi[i]->setObjectName(QStringLiteral("TextImg1Ichi%1").arg(i));
         TextImg1Ichi[i]->setGeometry(twipsRect(2760 + 720 * i, 1320, 615, 300));
+        TextImg1Ichi[i]->setAccessibleName(i == 0 ? QStringLiteral("X座標(mm)")
+                                                  : QStringLiteral("Y座標(mm)"));
+        TextFit::shrinkToFit(TextImg1Ichi[i]);
     }
 
     const char16_t *faces[3] = {u"回転する", u"中央(横)", u"中央(縦)"};
     const int lefts[3] = {6120, 4200, 5160};
-    for (int i = 0; i < 3; ++i) {
+    // Made from left to right, which is also their Tab order.
+    for (int i : {1, 2, 0}) {
         Command1[i] = PictureButton::withFace(QString::fromUtf16(faces[i]), this);
         Command1[i]->index = i;
         Command1[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
@@ -199,6 +209,9 @@ void Form1::buildSecondRow()
     // Completing "1" to "1.0" while typing "0.12" would get in the way.
     ComboIbai->setCompleter(nullptr);
     ComboIbai->lineEdit()->setMaxLength(6);
+    ComboIbai->setAccessibleName(QStringLiteral("倍率"));
+    ComboIbai->lineEdit()->setAccessibleName(QStringLiteral("倍率"));
+    TextFit::shrinkToFit(ComboIbai);
 
     CommandFit = PictureButton::withFace(QStringLiteral("用紙に合わせる"), this);
     CommandFit->setObjectName(QStringLiteral("CommandFit"));
@@ -212,6 +225,7 @@ void Form1::buildSecondRow()
         LabelPicsize[i]->setObjectName(QStringLiteral("LabelPicsize%1").arg(i));
         LabelPicsize[i]->setGeometry(twipsRect(sizeLefts[i], sizeTops[i], sizeWidths[i], 225));
         LabelPicsize[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        TextFit::shrinkToFit(LabelPicsize[i]);
     }
     for (int i = 0; i < 2; ++i) {
         LabelSize[i] = new QLabel(this);
@@ -247,6 +261,7 @@ void Form1::buildPreviewAreas()
     Labelqqq->setObjectName(QStringLiteral("Labelqqq"));
     Labelqqq->setGeometry(twipsRect(8760, 6720, 1410, 225));
     Labelqqq->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    TextFit::shrinkToFit(Labelqqq);
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));

@@ -195,6 +195,8 @@ class Form1 : public QWidget
     void buildToolbar();
     void buildSecondRow();
     void buildPreviewAreas();
+    // Shortcuts for the toolbar's main actions.
+    void buildKeyboard();
     void InitDataFolder();
     void fillMagnificationList();
     void fillPaperList();

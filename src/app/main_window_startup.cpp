@@ -35,7 +35,8 @@ void Form1::load()
 {
     HookMainWindow();
     InitDataFolder();
-    QGuiApplication::setApplicationDisplayName(windowTitle());
+    // No application display name: Qt would append it to every other window's title
+    // ("印刷 — Pelmora..."). The desktop entry matches through the desktop file name.
 
     Label1->setText(QString());
     Labelqqq->setText(QString());
@@ -103,13 +104,17 @@ void Form1::fillMagnificationList()
 void Form1::fillPaperList()
 {
     ComboP->addItems(PaperCatalogue::records());
+    // A screen reader reads the name and the size, not the record's columns.
+    for (int i = 0; i < ComboP->count(); ++i)
+        ComboP->setItemData(i, PaperCatalogue::spokenName(ComboP->itemText(i)),
+                            Qt::AccessibleTextRole);
 }
 
 void Form1::resetAdjustments()
 {
     for (int i = 0; i < adjustedPaperCount(); ++i) {
         const QString row = ComboP->itemText(i);
-        PictureAdjust->LabelPName[i]->setText(PaperCatalogue::rowName(row));
+        PictureAdjust->setRowName(i, PaperCatalogue::rowName(row));
         PictureAdjust->TextPt[i]->setText(QStringLiteral("0"));
         PictureAdjust->TextPy[i]->setText(QStringLiteral("0"));
         PictureAdjust->TextPs[i]->setText(QStringLiteral("0"));

@@ -53,7 +53,11 @@ class KeyPreview : public QObject
         if (widget == m_window || widget->window() != m_window || (first && widget != first))
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
+        // The window's handler ignores keys it does not take; left so, a Tab that the
+        // control then handles would travel on to the window and move the focus twice.
+        const bool accepted = key->isAccepted();
         m_handler(key);
+        key->setAccepted(accepted);
         const Handover::KeyPress press = Handover::keyPressOf(key->key(), key->modifiers());
         return Handover::captionForKey(press.keyCode, press.shift).has_value();
     }

@@ -6,6 +6,7 @@
 #include "widgets/limited_line_edit.h"
 #include "widgets/panel_style.h"
 #include "widgets/picture_button.h"
+#include "widgets/text_fit.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -23,6 +24,9 @@ AdjustPanel::AdjustPanel(QWidget *parent) : QFrame(parent)
     LabelVVer3 = PanelStyle::titleStrip(QStringLiteral("　各用紙の印刷位置調節の設定"),
                                         QRect(0, 0, 6000, 720), this);
     LabelVVer3->setObjectName(QStringLiteral("LabelVVer3"));
+    // The red note lies on the strip's lower half: the title keeps to its upper half.
+    LabelVVer3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LabelVVer3->setContentsMargins(0, 3, 0, 0);
     CommandOption9 =
         new PictureButton(QStringLiteral(":/icons/close.png"), QStringLiteral("閉じる"), this);
     CommandOption9->setGeometry(twipsRect(5280, 0, 720, 720));
@@ -30,9 +34,15 @@ AdjustPanel::AdjustPanel(QWidget *parent) : QFrame(parent)
     QLabel *note =
         PanelStyle::label(QStringLiteral("※単位はmmで指定します。(-)～(+)mm"), 1440, 480, this);
     note->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
-    PanelStyle::label(QStringLiteral("全体（縦方向）"), 2400, 840, this);
-    PanelStyle::label(QStringLiteral("全体（横方向）"), 3480, 840, this);
-    PanelStyle::label(QStringLiteral("差出人（縦方向）"), 4560, 840, this)->hide();
+    // Each heading stays within its column's pitch, clear of the next heading.
+    const int columnPitch = Units::twipsToWholePixels(3480 - 2400) - 2;
+    TextFit::shrinkToWidth(PanelStyle::label(QStringLiteral("全体（縦方向）"), 2400, 840, this),
+                           columnPitch);
+    TextFit::shrinkToWidth(PanelStyle::label(QStringLiteral("全体（横方向）"), 3480, 840, this),
+                           columnPitch);
+    QLabel *senderHeading = PanelStyle::label(QStringLiteral("差出人（縦方向）"), 4560, 840, this);
+    TextFit::shrinkToWidth(senderHeading, columnPitch);
+    senderHeading->hide();
 
     for (int i = 0; i < Rows; ++i) {
         const int top = rowTopTwips(i);
@@ -41,11 +51,13 @@ AdjustPanel::AdjustPanel(QWidget *parent) : QFrame(parent)
         LabelPName[i]->setGeometry(twipsRect(480, top, 1695, 255));
         LabelPName[i]->setFrameShape(QFrame::Box);
         LabelPName[i]->setFont(Fonts::fixedGothic(9));
+        TextFit::shrinkToFit(LabelPName[i]);
         auto box = [&](int left, const QString &name) {
             auto *edit = new LimitedLineEdit(3, this);
             edit->index = i;
             edit->setObjectName(name.arg(i));
             edit->setGeometry(twipsRect(left, top, 975, 270));
+            TextFit::shrinkToFit(edit);
             return edit;
         };
         TextPt[i] = box(2400, QStringLiteral("TextPt%1"));
@@ -71,6 +83,17 @@ AdjustPanel::AdjustPanel(QWidget *parent) : QFrame(parent)
 
     ShapeCMask3 = new HoverMask(this);
     hide();
+}
+
+void AdjustPanel::setRowName(int row, const QString &name)
+{
+    LabelPName[row]->setText(name);
+    QString spoken = name;
+    while (spoken.endsWith(u'\u3000'))
+        spoken.chop(1);
+    TextPt[row]->setAccessibleName(spoken + QStringLiteral(" 縦方向調節(mm)"));
+    TextPy[row]->setAccessibleName(spoken + QStringLiteral(" 横方向調節(mm)"));
+    TextPs[row]->setAccessibleName(spoken + QStringLiteral(" 差出人縦方向調節(mm)"));
 }
 
 void AdjustPanel::moveMarkerToRow(int row)

@@ -23,6 +23,8 @@ class AdjustPanel : public QFrame
     // Twips from the panel's top to row i.
     static int rowTopTwips(int row) { return 1080 + 360 * row; }
     void moveMarkerToRow(int row);
+    // The row's paper name, shown beside the row and naming its boxes for screen readers.
+    void setRowName(int row, const QString &name);
 
     QLabel *LabelVVer3 = nullptr;
     PictureButton *CommandOption9 = nullptr;

@@ -62,6 +62,15 @@ QString rowName(const QString &record)
     return record.left(qMax(0, p - 5));
 }
 
+QString spokenName(const QString &record)
+{
+    QString name = nameColumn(record);
+    while (name.endsWith(u'\u3000'))
+        name.chop(1);
+    return QStringLiteral("%1 %2 x %3 mm")
+        .arg(name, widthColumn(record).trimmed(), heightColumn(record).trimmed());
+}
+
 bool isLandscape(const QString &record)
 {
     return record.contains(u'横');

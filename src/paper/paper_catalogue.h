@@ -23,6 +23,9 @@ QString scaleColumn(const QString &record);
 // position of the first "x".
 QString rowName(const QString &record);
 
+// What a screen reader says for a record: the name and the size, "はがき 100 x 148 mm".
+QString spokenName(const QString &record);
+
 bool isLandscape(const QString &record);
 
 // What choosing a paper lays out, in screen millimetres of the main window.

@@ -1,11 +1,14 @@
 #include "print/form_prt.h"
 
+#include "base/half_width.h"
 #include "base/number_rules.h"
 #include "base/units.h"
 #include "print/print_choice_file.h"
+#include "widgets/accessible_interfaces.h"
 #include "widgets/desktop.h"
 #include "widgets/fonts.h"
 #include "widgets/limited_line_edit.h"
+#include "widgets/text_fit.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -37,19 +40,6 @@ QLabel *transparentLabel(const QString &text, int left, int top, QWidget *parent
     return label;
 }
 
-// Full-width letters, digits and signs (U+FF01 to U+FF5E) and the ideographic space
-// become their narrow forms.
-QString toHalfWidth(QString text)
-{
-    for (QChar &c : text) {
-        if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E)
-            c = QChar(c.unicode() - 0xFF01 + 0x21);
-        else if (c.unicode() == 0x3000)
-            c = QChar(u' ');
-    }
-    return text;
-}
-
 const QString Caption = QStringLiteral("印刷");
 
 } // namespace
@@ -61,6 +51,7 @@ FormPrt::FormPrt(Desktop &desktop, QWidget *parent) : QDialog(parent), m_desktop
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
+    AccessibleInterfaces::install();
     buildControls();
     connectControls();
     // The outer 5415 x 3210 twips less a window frame, yet tall enough for the buttons.
@@ -80,6 +71,8 @@ void FormPrt::buildControls()
     ComboPrt->setObjectName(QStringLiteral("ComboPrt"));
     ComboPrt->setFont(listFont(14.25));
     ComboPrt->setGeometry(twipsRect(360, 360, 4695, 405));
+    ComboPrt->setAccessibleName(LabelPrt[0]->text());
+    TextFit::shrinkToFit(ComboPrt);
 
     LabelF1 =
         new QLabel(QStringLiteral("フチなし印刷機能・フィットページ印刷機能はOFFにしておいて下さい"
@@ -93,6 +86,7 @@ void FormPrt::buildControls()
     LabelF1->setFont(hintFont);
     LabelF1->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
     LabelF1->setGeometry(twipsRect(360, 840, 3450, 420));
+    TextFit::shrinkToFit(LabelF1);
 
     Command2 = new QPushButton(QStringLiteral("プロパティ"), this);
     Command2->setGeometry(twipsRect(3840, 840, 1215, 375));
@@ -125,16 +119,23 @@ void FormPrt::buildControls()
     ComboPSL->setObjectName(QStringLiteral("ComboPSL"));
     ComboPSL->setFont(listFont(14.25));
     ComboPSL->setGeometry(twipsRect(360, 1560, 3495, 405));
+    ComboPSL->setAccessibleName(LabelPrt[2]->text());
+    TextFit::shrinkToFit(ComboPSL);
 
     TextPrt = new LimitedLineEdit(3, this);
     TextPrt->setObjectName(QStringLiteral("TextPrt"));
     TextPrt->setFont(listFont(14.25));
     TextPrt->setGeometry(twipsRect(1200, 2520, 615, 420));
     TextPrt->setText(QStringLiteral("1"));
+    TextPrt->setAccessibleName(LabelPrt[1]->text());
+    TextFit::shrinkToFit(TextPrt);
 
     const QString arrows[2] = {QStringLiteral("▲"), QStringLiteral("▼")};
+    // A screen reader would read the arrows as shapes.
+    const QString arrowNames[2] = {QStringLiteral("部数を増やす"), QStringLiteral("部数を減らす")};
     for (int i = 0; i < 2; ++i) {
         CommandC[i] = new QPushButton(arrows[i], this);
+        CommandC[i]->setAccessibleName(arrowNames[i]);
         CommandC[i]->setFont(listFont(6));
         CommandC[i]->setGeometry(twipsRect(1800, 2520 + 210 * i, 495, 210));
         CommandC[i]->setAutoDefault(false);
@@ -271,7 +272,7 @@ bool FormPrt::eventFilter(QObject *watched, QEvent *event)
 void FormPrt::ClosePrintDialog(int result)
 {
     LabelBool->setText(NumberRules::wholeToText(result));
-    TextPrt->setText(toHalfWidth(TextPrt->text()));
+    TextPrt->setText(HalfWidth::fold(TextPrt->text()));
     if (textToNumber(TextPrt->text()) < 1)
         TextPrt->setText(QStringLiteral("1"));
     // A failed write keeps the previous file whole; the choice is then not remembered.

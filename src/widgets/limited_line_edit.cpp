@@ -1,10 +1,13 @@
 #include "widgets/limited_line_edit.h"
 
+#include "base/half_width.h"
+
 #include <QValidator>
 
 namespace {
 
-// Typing and pasting go through the validator; setText does not.
+// Typing, pasting and the input method's commits go through the validator; a text
+// the program sets is folded too but never refused.
 class TypingLimit : public QValidator
 {
   public:
@@ -12,6 +15,8 @@ class TypingLimit : public QValidator
 
     State validate(QString &input, int &) const override
     {
+        // Folded before any number is read from the box: "１２．５" is 12.5.
+        input = HalfWidth::fold(input);
         // Shortening a longer text written by the program stays possible.
         if (input.size() <= m_limit || input.size() < m_box->text().size())
             return Acceptable;

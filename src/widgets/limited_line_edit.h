@@ -2,8 +2,9 @@
 
 #include <QLineEdit>
 
-// A text box that limits what the user types, not what the program writes:
-// positions written by the program may be longer than a user may type.
+// A number box that limits what the user types, not what the program writes:
+// positions written by the program may be longer than a user may type. Full-width
+// digits and signs from an input method become half-width as they arrive.
 class LimitedLineEdit : public QLineEdit
 {
     Q_OBJECT

@@ -3,8 +3,11 @@
 #include <QAbstractButton>
 #include <QPixmap>
 
-// An image that acts as a button: no frame, no caption of its own, a tooltip.
-// A button may instead carry a short text on a drawn face.
+class QPainter;
+
+// An image that acts as a button: no frame, no caption of its own, a tooltip that
+// is also its accessible name. A button may instead carry a short text on a drawn
+// face. Tab reaches it, Space or Enter presses it.
 class PictureButton : public QAbstractButton
 {
     Q_OBJECT
@@ -16,11 +19,18 @@ class PictureButton : public QAbstractButton
 
     int index = -1;
 
+    QString faceText() const { return m_faceText; }
+    // The face's font for a face of that height: a pixel size whose lines fit it.
+    static QFont faceFont(QFont base, int faceHeight);
+
   protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
   private:
     QString m_iconPath; // until the picture is read
+    void paintFocus(QPainter &painter);
+
     QPixmap m_pixmap;
     QString m_faceText;
 };
