@@ -10,6 +10,7 @@
 #include "widgets/picture_button.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -97,12 +98,15 @@ std::optional<QRectF> CalibrationSheetTest::printSheet(Form1 &w, int paper, cons
     QString pdf = file;
     if (!toFile) {
         const auto written = [] {
-            return PdfProbe::queueIdle(PdfProbe::testPrinter()) &&
-                   PdfProbe::pdfFiles().size() == 1 && PdfProbe::info(PdfProbe::pdfFiles().first());
+            const std::optional<QString> only = PdfProbe::onlyPdf();
+            return PdfProbe::queueIdle(PdfProbe::testPrinter()) && only && PdfProbe::info(*only);
         };
         if (!QTest::qWaitFor(written, 60000))
             return std::nullopt;
-        pdf = PdfProbe::pdfFiles().first();
+        const std::optional<QString> only = PdfProbe::onlyPdf();
+        if (!only)
+            return std::nullopt;
+        pdf = *only;
     }
     const std::optional<PdfProbe::Info> info = PdfProbe::info(pdf);
     std::optional<QRectF> box = PdfProbe::darkBox(pdf, 1, DotsPerInch);
@@ -147,6 +151,9 @@ void CalibrationSheetTest::marksFollowTheCorrections()
 
     Form1 &w = m_home->start();
     w.selectPaper(paper);
+    QPushButton *button = w.PictureAdjust->CommandTestPrint;
+    QVERIFY(!button->accessibleName().isEmpty());
+    QVERIFY(QFontMetrics(button->font()).horizontalAdvance(button->text()) < button->width());
 
     // The sheet goes to the printer and mode chosen in the print dialog.
     bool chosen = false;

@@ -230,9 +230,14 @@ void PrintDestinationsTest::samePlaceEverywhere()
     QVERIFY2(m_home->desktop.messages.isEmpty(), qPrintable(m_home->desktop.texts().join(" | ")));
     QVERIFY(printerPreview);
     QTRY_VERIFY_WITH_TIMEOUT(PdfProbe::queueIdle(PdfProbe::testPrinter()), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        PdfProbe::pdfFiles().size() == 1 && PdfProbe::info(PdfProbe::pdfFiles().first()), 60000);
-    const std::optional<Placed> printed = readPdf(PdfProbe::pdfFiles().first(), landscape);
+    const auto whole = [] {
+        const std::optional<QString> pdf = PdfProbe::onlyPdf();
+        return pdf && PdfProbe::info(*pdf);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(whole(), 60000);
+    const std::optional<QString> printerPdf = PdfProbe::onlyPdf();
+    QVERIFY(printerPdf);
+    const std::optional<Placed> printed = readPdf(*printerPdf, landscape);
     QVERIFY(printed);
 
     // The PDF destination: its preview, then the file.

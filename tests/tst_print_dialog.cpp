@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinterInfo>
@@ -138,6 +139,11 @@ void PrintDialogTest::firstUseWithoutFile()
              steady(PrintDevice::installedPrinters() << "PDFファイルに保存"));
     QVERIFY(!dialog->LabelNoPrinter->isVisible());
     QVERIFY(dialog->Command2->isEnabled());
+    // "プレビュー" is named for screen readers and its text fits the button.
+    QVERIFY(!dialog->CommandPreview->accessibleName().isEmpty());
+    QVERIFY(QFontMetrics(dialog->CommandPreview->font())
+                .horizontalAdvance(dialog->CommandPreview->text()) <
+            dialog->CommandPreview->width());
     QCOMPARE(dialog->ComboPrt->currentText(), PrintDevice::systemPrinter());
     QCOMPARE(dialog->device().name(), PrintDevice::systemPrinter());
     const QStringList rows = itemTexts(dialog->ComboPSL);

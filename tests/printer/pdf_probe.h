@@ -68,6 +68,15 @@ inline QStringList pdfFiles()
     return out;
 }
 
+// The one whole PDF the printer wrote, read once: the folder may change between looks.
+inline std::optional<QString> onlyPdf()
+{
+    const QStringList files = pdfFiles();
+    if (files.size() != 1)
+        return std::nullopt;
+    return files.first();
+}
+
 inline void removePdfFiles()
 {
     for (const QString &path : pdfFiles())
