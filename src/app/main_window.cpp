@@ -44,7 +44,11 @@ StartOptions StartOptions::fromApplication()
 }
 
 Form1::Form1(const StartOptions &options, Desktop &desktop, QWidget *parent)
-    : QWidget(parent), m_options(options), m_desktop(desktop)
+    : QWidget(parent), m_options(options), m_desktop(desktop),
+      m_launcher(desktop,
+                 {options.programFolder, AppTexts::WindowCaption, AppTexts::MajorVersion,
+                  AppTexts::HomePage},
+                 this)
 {
     initResources();
     setObjectName(QStringLiteral("Form1"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "suite/launcher.h"
+
 #include "base/file_stamp.h"
 #include "print/print_layout.h"
 
@@ -27,6 +29,12 @@ class HandoverServer;
 class Desktop;
 namespace PictureService {
 enum class Failure;
+}
+namespace PrintJob {
+struct LayoutTexts;
+}
+namespace SettingsFile {
+struct Values;
 }
 
 // What the process was started with. Tests give their own program folder.
@@ -226,6 +234,12 @@ class Form1 : public QWidget
     // Starts and ends a job, with the messages of a printer that is gone or refuses.
     bool runJob(const PrintJob::Description &job, const QImage &picture);
 
+    // The layout held by the controls, as the print job and the settings file take it.
+    PrintJob::LayoutTexts layoutTexts() const;
+    SettingsFile::Values settingsValues() const;
+    // Restores saved values into the controls, raising their events.
+    void applySettings(const SettingsFile::Values &values);
+
     // Suite steps (hand-over, launching).
     void HookMainWindow();
     void UnhookMainWindow();
@@ -239,6 +253,7 @@ class Form1 : public QWidget
 
     StartOptions m_options;
     Desktop &m_desktop;
+    Launcher m_launcher;
     QString m_dataFolder;
     bool m_dataFolderUsable = true;
     bool m_unloaded = false;

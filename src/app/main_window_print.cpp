@@ -99,20 +99,8 @@ void Form1::printCommand()
 
 PrintJob::LayoutTexts Form1::printLayoutTexts() const
 {
-    PrintJob::LayoutTexts layout;
-    layout.paperIndex = ComboP->currentIndex();
-    layout.paperRecord = ComboP->currentText();
-    layout.paperWidth = LabelSize[0]->text();
-    layout.paperHeight = LabelSize[1]->text();
-    layout.adjustV = PictureOption->TextIchi[0]->text();
-    layout.adjustH = PictureOption->TextIchi[1]->text();
-    layout.flap = PictureOption->TextIchi[3]->text();
-    layout.trueWidth = LabelPicsize[0]->text();
-    layout.trueHeight = LabelPicsize[1]->text();
-    layout.magnification = m_magnification;
-    layout.pictureLeft = TextImg1Ichi[0]->text();
-    layout.pictureTop = TextImg1Ichi[1]->text();
-    return layout;
+    // The mapping of controls to job texts lives with the settings mapping.
+    return layoutTexts();
 }
 
 PrintJob::DialogChoice Form1::printDialogChoice() const

@@ -14,7 +14,6 @@
 #include "picture/picture_service.h"
 #include "suite/handover_request.h"
 #include "suite/handover_server.h"
-#include "suite/siblings.h"
 #include "widgets/desktop.h"
 #include "widgets/limited_line_edit.h"
 
@@ -125,37 +124,7 @@ void Form1::LoadSettings()
     if (!bytes)
         return;
     const int papers = adjustedPaperCount();
-    const SettingsFile::Values values = SettingsFile::read(*bytes, papers);
-
-    // Each assignment raises its control's event, as a choice by the user would.
-    auto applyIndex = [](const std::optional<QString> &text, QComboBox *list,
-                         const std::function<void(int)> &select) {
-        if (!text)
-            return;
-        const std::optional<int> index = NumberRules::textToWhole(*text);
-        if (index && *index >= 0 && *index < list->count())
-            select(*index);
-    };
-    auto applyText = [](const std::optional<QString> &text, auto *box) {
-        if (text)
-            box->setText(*text);
-    };
-    applyIndex(values.paper, ComboP, [this](int i) { selectPaper(i); });
-    applyText(values.pictureLeft, TextImg1Ichi[0]);
-    applyText(values.pictureTop, TextImg1Ichi[1]);
-    applyIndex(values.magnification, ComboIbai, [this](int i) { selectMagnification(i); });
-    if (values.typedMagnification)
-        setMagnificationText(*values.typedMagnification);
-    applyText(values.caption, Label1);
-    applyText(values.adjustVertical, PictureOption->TextIchi[0]);
-    applyText(values.adjustHorizontal, PictureOption->TextIchi[1]);
-    if (values.currentLayout) {
-        for (int k = 0; k < papers; ++k) {
-            applyText(values.adjustments[k][0], PictureAdjust->TextPt[k]);
-            applyText(values.adjustments[k][1], PictureAdjust->TextPy[k]);
-            applyText(values.adjustments[k][2], PictureAdjust->TextPs[k]);
-        }
-    }
+    applySettings(SettingsFile::read(*bytes, papers));
 
     // A caption that names a picture file keeps naming it, but the picture comes
     // from the program's own saved copy, so a quarter turn made before the exit
@@ -178,31 +147,9 @@ bool Form1::SaveSettings()
     m_saveError.clear();
     if (!dataFolderUsable())
         return true; // already said at start-up
-    const int papers = adjustedPaperCount();
-    SettingsFile::Values values;
-    values.paper = QString::number(ComboP->currentIndex());
-    values.pictureLeft = TextImg1Ichi[0]->text();
-    values.pictureTop = TextImg1Ichi[1]->text();
-    // A magnification that is no item goes on a line of its own; the list index
-    // carries the nearest item for readers that know only the list.
-    const double m = NumberRules::textToNumber(m_magnification);
-    if (LayoutRules::magnificationItem(m)) {
-        values.magnification = QString::number(ComboIbai->currentIndex());
-    } else {
-        values.magnification = QString::number(LayoutRules::nearestMagnificationItem(m));
-        values.typedMagnification = m_magnification;
-    }
-    values.caption = Label1->text();
-    values.adjustVertical = PictureOption->TextIchi[0]->text();
-    values.adjustHorizontal = PictureOption->TextIchi[1]->text();
-    values.adjustments.resize(papers);
-    for (int k = 0; k < papers; ++k)
-        values.adjustments[k] = {PictureAdjust->TextPt[k]->text(), PictureAdjust->TextPy[k]->text(),
-                                 PictureAdjust->TextPs[k]->text()};
-
     // Written aside and renamed over the old file: an exit cut short by a crash or a
     // full disk leaves the previous settings whole.
-    const QByteArray text = SettingsFile::write(values, papers);
+    const QByteArray text = SettingsFile::write(settingsValues(), adjustedPaperCount());
     // Another program ending at the same time writes its pair of files before or after
     // this one, never between. One that holds the lock for too long is not waited for.
     constexpr int LockWaitMs = 10000;
@@ -263,42 +210,20 @@ void Form1::keyPressEvent(QKeyEvent *event)
 
 void Form1::OpenManual()
 {
-    m_desktop.openUrl(QUrl::fromLocalFile(programFolder() + u'/' + Siblings::Manual));
+    m_launcher.openManual();
 }
 
 void Form1::OpenHomePage()
 {
-    m_desktop.openUrl(QUrl(AppTexts::HomePage));
+    m_launcher.openHomePage();
 }
 
 void Form1::LaunchSibling(int which)
 {
-    const Siblings::Sibling sibling = Siblings::sibling(which);
-    if (sibling.executable.isEmpty())
-        return;
-    const QString folder = programFolder();
-    // The program's folder becomes and stays the current folder.
-    QDir::setCurrent(folder);
-    const QFileInfo executable(folder + u'/' + sibling.executable);
-    if (executable.exists() && !executable.isDir()) {
-        m_desktop.startProgram(executable.absoluteFilePath(), {Siblings::Argument}, folder);
-        return;
-    }
-    if (message(QMessageBox::NoIcon,
-                Siblings::installPrompt(sibling.tooltip, AppTexts::MajorVersion),
-                AppTexts::WindowCaption, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-        OpenHomePage();
+    m_launcher.launchSibling(which);
 }
 
 void Form1::Commandqspps_Click()
 {
-    const QFileInfo tool(programFolder() + u'/' + Siblings::PrinterSettingsTool);
-    if (tool.exists() && !tool.isDir()) {
-        m_desktop.startProgram(tool.absoluteFilePath(), {}, QString());
-        return;
-    }
-    if (message(QMessageBox::Warning, Siblings::printerSettingsPrompt(),
-                Siblings::PrinterSettingsTitle,
-                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-        OpenHomePage();
+    m_launcher.startPrinterSettingsTool();
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+class Desktop;
+class QWidget;
+
+// Starts the sibling programs and the printer-settings tool from the program's folder,
+// and opens the manual and the maker's home page. A program that is not there is
+// offered for installing from the home page.
+class Launcher
+{
+  public:
+    struct Facts
+    {
+        QString programFolder; // no trailing separator
+        QString caption;       // of the install prompt for a sibling
+        int majorVersion = 0;  // named in that prompt
+        QString homePage;
+    };
+
+    // Prompts are shown over window.
+    Launcher(Desktop &desktop, Facts facts, QWidget *window);
+
+    // which: 0 the text maker, 1 the guide-map maker, 2 the seal maker.
+    void launchSibling(int which);
+    void startPrinterSettingsTool();
+    void openManual();
+    void openHomePage();
+
+  private:
+    Desktop &m_desktop;
+    Facts m_facts;
+    QWidget *m_window;
+};
