@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh clang libclang-rt-14-dev
+source scripts/compiler-cache.sh
 
 runs=${1:-${PELMO_FUZZ_RUNS:-50000}}
 seconds=${2:-${PELMO_FUZZ_SECONDS:-12}}

@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 bash scripts/install-deps.sh "${BUILD_PACKAGES[@]}"
+source scripts/compiler-cache.sh
 
 build=build-asan
 # Debug: the sanitizers find the same faults, and it compiles in half the time.

@@ -111,6 +111,11 @@ class StoppingTest : public QObject
     // are saved on the way out.
     void displayLost()
     {
+#ifdef __SANITIZE_ADDRESS__
+        // The X keyboard library reads past its own buffers as the connection opens, and
+        // the address sanitizer stops the program there, before anything of ours runs.
+        QSKIP("the X keyboard library trips the address sanitizer; runs in the normal build");
+#endif
         const QString xvfb = QStandardPaths::findExecutable("Xvfb");
         if (xvfb.isEmpty())
             QSKIP("Xvfb is not installed");

@@ -76,7 +76,13 @@ Form1::Form1(const StartOptions &options, Desktop &desktop, QWidget *parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    // The children outlive this part of the window: a box that loses the focus as it is
+    // hidden on the way out would otherwise call handlers of a window half taken down.
+    for (QObject *child : findChildren<QObject *>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+}
 
 double Form1::innerHeightMm() const
 {
