@@ -269,9 +269,10 @@ void PrintDialogTest::copies_data()
     QTest::newRow("other key on no number") << "abc"
                                             << "right"
                                             << "1";
+    // Full-width digits are folded as they come in: "１０" is 10.
     QTest::newRow("up arrow on full-width digits") << "１０"
                                                    << "up"
-                                                   << "1";
+                                                   << "11";
 }
 
 void PrintDialogTest::copies()
