@@ -7,6 +7,7 @@
 #include "picture/quarter_turn.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImageReader>
 #include <QTemporaryDir>
 
@@ -24,21 +25,41 @@ int main(int argc, char *argv[])
     window.load();
     window.show();
 
-    // Loading includes the first paint of the preview area and the paper.
-    const Bench::Medians load = Bench::compare(
-        [&] {
-            if (!window.LoadIntoPreview(jpeg, true)) {
-                std::fprintf(stderr, "bench_pictures: the JPEG did not load\n");
-                std::exit(1);
-            }
-            window.repaint();
-        },
-        [&] {
-            QImageReader reader(jpeg);
-            if (reader.read().isNull())
-                std::exit(1);
-        });
-    Bench::printRow("load + fit 6000x4000 JPEG (vs decode)", load.ours, load.reference, "ms", 1.2);
+    // Loading includes the first paint of the preview area and the paper; the
+    // picture is visible then, from its reduced read, and complete once the full read
+    // that runs meanwhile on a worker is in.
+    auto decode = [&] {
+        QImageReader reader(jpeg);
+        if (reader.read().isNull())
+            std::exit(1);
+    };
+    std::vector<double> visible, complete, decoded;
+    for (int i = 0; i <= Bench::runs(); ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!window.LoadIntoPreview(jpeg, true)) {
+            std::fprintf(stderr, "bench_pictures: the JPEG did not load\n");
+            std::exit(1);
+        }
+        window.repaint();
+        const double shownMs = double(timer.nsecsElapsed()) / 1e6;
+        if (window.currentPicture().size() != QSize(6000, 4000))
+            std::exit(1);
+        const double completeMs = double(timer.nsecsElapsed()) / 1e6;
+        const double decodeMs = Bench::timeMs(decode);
+        if (i == 0)
+            continue; // warm-up
+        visible.push_back(shownMs);
+        complete.push_back(completeMs);
+        decoded.push_back(decodeMs);
+    }
+    const double decodeMs = Bench::median(decoded);
+    Bench::printRow("load + fit 6000x4000 JPEG (vs decode)", Bench::median(complete), decodeMs,
+                    "ms", 1.2);
+    Bench::printRow("picture visible after open, 6000 x 4000 JPEG (vs Qt's full decode)",
+                    Bench::median(visible), decodeMs, "ms", 0.35);
+    Bench::printRow("full pixels ready after open, 6000 x 4000 JPEG (vs Qt's full decode)",
+                    Bench::median(complete), decodeMs, "ms", 1.1);
 
     // The plain copy makes a new picture of the same pixels, as the turn does; fresh
     // memory is much of the cost of both.

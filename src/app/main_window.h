@@ -27,8 +27,10 @@ class FormPrt;
 class PrintPreview;
 class HandoverServer;
 class Desktop;
+class BackgroundRead;
 namespace PictureService {
 enum class Failure;
+struct Preview;
 }
 namespace PrintJob {
 struct LayoutTexts;
@@ -84,7 +86,14 @@ class Form1 : public QWidget
     float imagePosY() const { return m_imagePosY; }
     bool dragging() const { return m_dragging; }
     int hoverMask() const { return m_hoverMask; }
-    const QImage &currentPicture() const { return m_picture; }
+    // The current picture's full pixels: waits for a read still running, which
+    // changes nothing that can be seen but the busy cursor.
+    const QImage &currentPicture() const;
+    // False while a large photo is shown from its reduced read.
+    bool fullPictureReady() const { return m_fullRead == nullptr; }
+    // Waits, with a busy cursor and without taking user input, until the current
+    // picture's full pixels are in.
+    void waitForFullPicture();
 
     // Steps shared by several handlers.
     void ReadPlacement();
@@ -218,6 +227,11 @@ class Form1 : public QWidget
     void connectPictureHandlers();
     void handleStartArgument();
     void setCurrentPicture(QImage picture);
+    // Shows a large photo from its reduced read and reads its full pixels on a worker.
+    void showPreviewThenRead(const QString &path, bool iconChoices,
+                             PictureService::Preview preview);
+    void fullPictureRead();
+    void dropFullRead();
     // Loads a picture and names where it came from; nothing changes when it cannot.
     PictureService::Failure loadCaptioned(const QString &path, const QString &caption,
                                           bool iconChoices);
@@ -267,7 +281,18 @@ class Form1 : public QWidget
     float m_grabY = 0;
     bool m_dragging = false;
     int m_hoverMask = 0;
-    QImage m_picture; // the current picture, shared by the preview and the paper
+    QImage m_picture;    // the current picture, shared by the preview and the paper
+    QSize m_pictureSize; // its true size, also while it is shown from a reduced read
+    BackgroundRead *m_fullRead = nullptr; // the full pixels of the picture shown
+    bool m_fullReadOfLastPicture = false; // read from the last-picture file, unasked
+    // What the window showed before a photo whose full read is still running.
+    struct BeforeRead
+    {
+        QImage picture;
+        std::optional<FileStamp> savedCopy;
+        QString caption;
+    };
+    BeforeRead m_beforeRead;
     // The last-picture file as it was when it last held exactly the current picture;
     // empty when the picture came from elsewhere or changed since.
     std::optional<FileStamp> m_savedCopy;

@@ -5,6 +5,7 @@
 #include "base/number_rules.h"
 #include "base/units.h"
 #include "paper/paper_view.h"
+#include "picture/background_read.h"
 #include "picture/dialog_filter.h"
 #include "picture/picture_service.h"
 #include "picture/preview_area.h"
@@ -15,8 +16,10 @@
 #include "widgets/desktop.h"
 #include "widgets/limited_line_edit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDrag>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
@@ -87,8 +90,8 @@ void Form1::FitPreview()
 {
     PreviewImage *source = Picture1->imageSource();
     source->setPicture(m_picture);
-    const int w = m_picture.width();
-    const int h = m_picture.height();
+    const int w = m_pictureSize.width();
+    const int h = m_pictureSize.height();
 
     LabelPicsize[0]->setText(PreviewFit::trueSizeText(w));
     LabelPicsize[1]->setText(PreviewFit::trueSizeText(h));
@@ -112,13 +115,94 @@ void Form1::setCurrentPicture(QImage picture)
     PreviewImage *source = Picture1->imageSource();
     source->hide();
     source->setStretch(false);
+    dropFullRead();
     m_picture = std::move(picture);
+    m_pictureSize = m_picture.size();
     m_savedCopy.reset();
     FitPreview();
 }
 
+void Form1::dropFullRead()
+{
+    delete m_fullRead; // a read still running is cancelled
+    m_fullRead = nullptr;
+}
+
+void Form1::showPreviewThenRead(const QString &path, bool iconChoices,
+                                PictureService::Preview preview)
+{
+    // A photo that replaces one still being read falls back, if need be, to what was
+    // there before both.
+    if (!m_fullRead)
+        m_beforeRead = {m_picture, m_savedCopy, Label1->text()};
+    setCurrentPicture(std::move(preview.picture));
+    if (m_pictureSize != preview.fullSize) {
+        m_pictureSize = preview.fullSize;
+        FitPreview();
+    }
+    m_fullReadOfLastPicture = !iconChoices && path == dataFile(Handover::SharedFile);
+    m_fullRead = new BackgroundRead(path, iconChoices ? smallIconSize(this) : 0, this);
+    connect(m_fullRead, &BackgroundRead::finished, this, &Form1::fullPictureRead);
+}
+
+void Form1::fullPictureRead()
+{
+    BackgroundRead *read = m_fullRead;
+    m_fullRead = nullptr;
+    read->deleteLater(); // it is still emitting
+    PictureService::Read result = read->result().read;
+    if (result.failure != PictureService::Failure::None) {
+        // Refused after all: the window shows what it showed before.
+        BeforeRead before = std::move(m_beforeRead);
+        setCurrentPicture(std::move(before.picture));
+        m_savedCopy = before.savedCopy;
+        Label1->setText(before.caption);
+        // The last-picture file is read without a word when it cannot be, as always.
+        if (!m_fullReadOfLastPicture)
+            warnLoadFailure(result.failure, read->path());
+        return;
+    }
+    m_beforeRead = {};
+    if (result.picture.size() != m_pictureSize) {
+        setCurrentPicture(std::move(result.picture)); // the file changed since its first look
+    } else {
+        m_picture = std::move(result.picture);
+        Picture1->imageSource()->setPicture(m_picture);
+        Picture2->image1()->setPicture(m_picture);
+    }
+    if (m_fullReadOfLastPicture && read->result().unchangedStamp)
+        m_savedCopy = read->result().unchangedStamp;
+}
+
+void Form1::waitForFullPicture()
+{
+    if (!m_fullRead)
+        return;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    // Another picture may come in meanwhile (a drop queued before): then that one's.
+    // Events are processed one by one rather than in an event loop of our own, which
+    // an exit already asked for would end at once.
+    while (m_fullRead) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::ExcludeSocketNotifiers |
+                                        QEventLoop::WaitForMoreEvents);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+const QImage &Form1::currentPicture() const
+{
+    const_cast<Form1 *>(this)->waitForFullPicture();
+    return m_picture;
+}
+
 PictureService::Failure Form1::readIntoPreview(const QString &path, bool iconChoices)
 {
+    // A large photo is on screen at once; its full pixels follow.
+    if (std::optional<PictureService::Preview> preview = PictureService::readPreview(path)) {
+        showPreviewThenRead(path, iconChoices, std::move(*preview));
+        return PictureService::Failure::None;
+    }
     const std::optional<FileStamp> before = FileStamp::of(path);
     // Read first: a file that cannot be read leaves the current picture as it is.
     PictureService::Read read =
@@ -262,6 +346,7 @@ void Form1::dragEndedElsewhere()
 
 void Form1::RotatePicture()
 {
+    waitForFullPicture();
     if (m_picture.isNull())
         return;
     PreviewImage *source = Picture1->imageSource();

@@ -131,6 +131,7 @@ bool Form1::choosePdfFile(const QString &name)
 
 std::optional<PrintJob::Description> Form1::PrintLayout()
 {
+    waitForFullPicture();
     ApplyPaperAdjust();
     if (!formPrt)
         return std::nullopt;
@@ -178,6 +179,7 @@ void Form1::showPrintPreview()
 {
     if (!formPrt)
         return;
+    waitForFullPicture();
     ApplyPaperAdjust();
     PrintDevice &device = formPrt->device();
     const PrintJob::Description job = PrintJob::compose(printLayoutTexts(), printDialogChoice());

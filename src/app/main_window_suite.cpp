@@ -167,6 +167,7 @@ bool Form1::SaveSettings()
           settingsPath, error);
     // A 6000 x 4000 picture is 72 MB of bitmap: not written again while the file still
     // holds it as we read or wrote it.
+    waitForFullPicture();
     const QString lastPicture = dataFile(Handover::SharedFile);
     if (!m_picture.isNull() && !(m_savedCopy && m_savedCopy == FileStamp::of(lastPicture))) {
         m_savedCopy.reset();
@@ -199,6 +200,8 @@ void Form1::handleHandoverKey(int keyCode, int shift)
         return;
     // A missing or unreadable file keeps the picture and caption the user had.
     loadCaptioned(dataFile(Handover::SharedFile), *caption, false);
+    // The sender is released only once the picture is complete.
+    waitForFullPicture();
 }
 
 void Form1::keyPressEvent(QKeyEvent *event)

@@ -163,6 +163,49 @@ Read readPicture(const QString &path, int iconSize)
     return failed(Failure::Unreadable);
 }
 
+std::optional<Preview> readPreview(const QString &path, int shortSide)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > MaxFileBytes)
+        return std::nullopt;
+    const std::optional<QByteArray> read = RegularFile::readWhole(path, MaxFileBytes);
+    if (!read || read->isEmpty())
+        return std::nullopt;
+    const QByteArray &data = *read;
+
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader::setAllocationLimit(AllocationLimitMb);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    if (!reader.canRead() || reader.format() != "jpeg")
+        return std::nullopt;
+    const QSize stored = reader.size();
+    if (!stored.isValid() || qint64(stored.width()) * stored.height() < PreviewFromPixels ||
+        !withinLimits(stored) || !PictureCompleteness::isWhole(data, "jpeg"))
+        return std::nullopt;
+    // libjpeg scales by 1/2, 1/4 and 1/8 while decoding; asked for a whole fraction it
+    // needs no second scaling.
+    int divisor = 8;
+    while (divisor > 1 && std::min(stored.width(), stored.height()) / divisor < shortSide)
+        divisor /= 2;
+    if (divisor == 1)
+        return std::nullopt;
+    reader.setAutoTransform(false);
+    const QImageIOHandler::Transformations turn = reader.transformation();
+    reader.setScaledSize(
+        QSize(std::max(1, stored.width() / divisor), std::max(1, stored.height() / divisor)));
+    QImage reduced = reader.read();
+    if (reduced.isNull())
+        return std::nullopt;
+    reduced = upright(std::move(reduced), turn);
+    if (reduced.isNull())
+        return std::nullopt;
+    const bool turned = turn.testFlag(QImageIOHandler::TransformationRotate90);
+    return Preview{std::move(reduced), turned ? stored.transposed() : stored};
+}
+
 std::optional<QImage> loadPicture(const QString &path, int iconSize)
 {
     Read read = readPicture(path, iconSize);

@@ -31,6 +31,18 @@ struct Read
 // when none matches).
 Read readPicture(const QString &path, int iconSize = 0);
 
+// A first look at a large JPEG photo: a reduced picture decoded in the frequency
+// domain (a fifth of the time of the full read) and the upright size of the full one.
+// Nothing for other files and smaller pictures, and for a file the full read would
+// refuse before decoding (cut off, beyond the limits).
+struct Preview
+{
+    QImage picture;
+    QSize fullSize;
+};
+constexpr qint64 PreviewFromPixels = 4'000'000;
+std::optional<Preview> readPreview(const QString &path, int shortSide = 256);
+
 // readPicture() for callers that do not tell failures apart: nothing on failure.
 std::optional<QImage> loadPicture(const QString &path, int iconSize = 0);
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "base/file_stamp.h"
+#include "picture/picture_service.h"
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <optional>
+
+// Reads a picture file's full pixels on a worker thread, exactly as the picture
+// service reads it on the window's thread. Cancelling, or deleting the object, drops
+// a read still running: its result is never delivered.
+class BackgroundRead : public QObject
+{
+    Q_OBJECT
+
+  public:
+    struct Result
+    {
+        PictureService::Read read;
+        // The file's stamp when nobody changed it while it was read.
+        std::optional<FileStamp> unchangedStamp;
+    };
+
+    BackgroundRead(const QString &path, int iconSize, QObject *parent = nullptr);
+    ~BackgroundRead() override;
+
+    QString path() const { return m_path; }
+    bool isFinished() const { return m_finished; }
+    // Valid once finished() has been emitted.
+    const Result &result() const { return m_result; }
+    void cancel();
+
+  signals:
+    void finished();
+
+  private:
+    QString m_path;
+    QFutureWatcher<Result> m_watcher;
+    Result m_result;
+    bool m_finished = false;
+};

@@ -1,0 +1,262 @@
+// Large photos: on screen at once from a reduced read, their full pixels read on a
+// worker; every step that needs the pixels waits for them.
+#include "app/main_window.h"
+#include "paper/paper_view.h"
+#include "picture/picture_service.h"
+#include "picture/preview_area.h"
+#include "picture/preview_image.h"
+#include "print/form_prt.h"
+#include "printer/pdf_probe.h"
+#include "suite/handover_request.h"
+#include "suite/handover_server.h"
+#include "test_window.h"
+#include "widgets/limited_line_edit.h"
+#include "widgets/picture_button.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QThreadPool>
+#include <QTimer>
+
+namespace {
+
+constexpr int Width = 2400; // 4.3 M pixels: read in two steps
+constexpr int Height = 1800;
+
+// Black and white squares of 2 pixels: the full read keeps them, a read at 1/4 or 1/8
+// turns them into grey.
+QImage checker(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            line[x] = ((x / 2 + y / 2) % 2) ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+    }
+    return image;
+}
+
+// The share of near-black and near-white pixels in a grey or colour picture.
+double contrast(const QImage &picture, QRect region)
+{
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    region &= grey.rect();
+    if (region.isEmpty())
+        return 0;
+    qint64 extremes = 0;
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        const uchar *line = grey.constScanLine(y);
+        for (int x = region.left(); x <= region.right(); ++x)
+            extremes += line[x] < 64 || line[x] > 192;
+    }
+    return double(extremes) / (qint64(region.width()) * region.height());
+}
+
+double contrast(const QImage &picture)
+{
+    return contrast(picture, picture.rect());
+}
+
+} // namespace
+
+class PictureFirstTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestWindow> m_home;
+
+    QString writeChecker(const QString &name, int w = Width, int h = Height)
+    {
+        const QString path = m_home->path(name);
+        return checker(w, h).save(path, "JPEG", 95) ? path : QString();
+    }
+
+  private slots:
+    void init() { m_home = std::make_unique<TestWindow>(); }
+
+    void cleanup()
+    {
+        m_home.reset();
+        // Reads dropped by a test finish before the next test starts.
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
+    // First: a test that exits (the save at exit) ends every modal loop after it.
+    void printRightAfterUsesFullPixels()
+    {
+        const QString printer = PdfProbe::testPrinter();
+        if (printer.isEmpty() || PdfProbe::pdfFolder().isEmpty() ||
+            !PdfProbe::run("lpstat", {"-p", printer}).ok) {
+            if (PdfProbe::printerRequired())
+                QFAIL("The CUPS PDF test printer is missing: source scripts/start-cups.sh");
+            QSKIP("No CUPS PDF test printer (source scripts/start-cups.sh to print)");
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(PdfProbe::queueIdle(printer), 240000);
+        PdfProbe::removePdfFiles();
+
+        Form1 &w = m_home->start();
+        w.TextImg1Ichi[0]->setText("10");
+        w.TextImg1Ichi[1]->setText("20");
+        const QString path = writeChecker("big.jpg");
+        bool driven = false;
+        // Runs inside the dialog's modal loop: the picture comes in while the dialog is
+        // open, and printing starts before its full read can be in.
+        QTimer::singleShot(0, &w, [&] {
+            QVERIFY(w.LoadIntoPreview(path, true));
+            QVERIFY(!w.fullPictureReady());
+            FormPrt *dialog = w.formPrt;
+            QVERIFY(dialog && dialog->isVisible());
+            dialog->selectPrinter(dialog->ComboPrt->findText(printer));
+            dialog->ComboPSL->setCurrentIndex(
+                dialog->ComboPSL->findText("000 NoSetting", Qt::MatchStartsWith));
+            dialog->TextPrt->setText("1");
+            driven = true;
+            dialog->CommandPrt[0]->click();
+        });
+        w.CommandOption[4]->click();
+        QVERIFY(driven);
+        QVERIFY2(m_home->desktop.messages.isEmpty(),
+                 qPrintable(m_home->desktop.messages.value(0).text));
+
+        // A whole photo on the page takes the PDF printer a while on a busy machine.
+        QTRY_VERIFY_WITH_TIMEOUT(PdfProbe::queueIdle(printer), 240000);
+        QTRY_VERIFY_WITH_TIMEOUT(PdfProbe::pdfFiles().size() == 1 &&
+                                     PdfProbe::info(PdfProbe::pdfFiles().first()),
+                                 240000);
+        // The middle of the page lies well inside the 635 x 476 mm picture.
+        QTemporaryDir dir;
+        const QString prefix = dir.filePath("page");
+        QVERIFY(PdfProbe::run("pdftoppm", {"-r", "300", "-gray", "-f", "1", "-l", "1",
+                                           "-singlefile", PdfProbe::pdfFiles().first(), prefix})
+                    .ok);
+        const QImage page(prefix + ".pgm");
+        QVERIFY(!page.isNull());
+        const QRect middle(page.width() / 3, page.height() / 3, page.width() / 3,
+                           page.height() / 3);
+        QVERIFY2(contrast(page, middle) > 0.5, qPrintable(QString::number(contrast(page, middle))));
+    }
+
+    void previewFirst()
+    {
+        Form1 &w = m_home->start();
+        const QString path = writeChecker("big.jpg");
+        QVERIFY(w.LoadIntoPreview(path, true));
+        // Shown at once from the reduced read, at the true size of the whole picture.
+        QVERIFY(!w.fullPictureReady());
+        const QImage shown = w.Picture1->imageSource()->picture();
+        QVERIFY2(shown.width() <= Width / 4 && shown.width() * Height == shown.height() * Width,
+                 qPrintable(QString("%1 x %2").arg(shown.width()).arg(shown.height())));
+        QVERIFY(contrast(shown) < 0.1);
+        QCOMPARE(w.LabelPicsize[0]->text(), QStringLiteral("635.0"));
+        QCOMPARE(w.LabelPicsize[1]->text(), QStringLiteral("476.3"));
+
+        const QImage full = w.currentPicture();
+        QVERIFY(w.fullPictureReady());
+        QCOMPARE(full.size(), QSize(Width, Height));
+        QVERIFY(contrast(full) > 0.6);
+        QCOMPARE(w.Picture1->imageSource()->picture().cacheKey(), full.cacheKey());
+        QCOMPARE(w.Picture2->image1()->picture().cacheKey(), full.cacheKey());
+        QCOMPARE(w.LabelPicsize[0]->text(), QStringLiteral("635.0"));
+        QVERIFY(m_home->desktop.messages.isEmpty());
+    }
+
+    void smallPicturesAtOnce()
+    {
+        Form1 &w = m_home->start();
+        QVERIFY(w.LoadIntoPreview(writeChecker("small.jpg", 1200, 900), true));
+        QVERIFY(w.fullPictureReady());
+        QVERIFY(contrast(w.Picture1->imageSource()->picture()) > 0.6);
+    }
+
+    void stepsRightAfterUseFullPixels_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("turn") << "turn";
+        QTest::newRow("save at exit") << "save";
+    }
+
+    void stepsRightAfterUseFullPixels()
+    {
+        QFETCH(QString, step);
+        Form1 &w = m_home->start();
+        QVERIFY(w.LoadIntoPreview(writeChecker("big.jpg"), true));
+        QVERIFY(!w.fullPictureReady());
+        if (step == "turn") {
+            w.RotatePicture();
+            QVERIFY(w.fullPictureReady());
+            const QImage turned = w.currentPicture();
+            QCOMPARE(turned.size(), QSize(Height, Width));
+            QVERIFY(contrast(turned) > 0.6);
+        } else {
+            w.queryUnload();
+            const std::optional<QImage> saved =
+                PictureService::loadPicture(m_home->dataFolder() + u'/' + Handover::SharedFile);
+            QVERIFY(saved);
+            QCOMPARE(saved->size(), QSize(Width, Height));
+            QVERIFY(contrast(*saved) > 0.6);
+        }
+    }
+
+    void secondPictureWins_data()
+    {
+        QTest::addColumn<bool>("secondLarge");
+        QTest::newRow("large after large") << true;
+        QTest::newRow("small after large") << false;
+    }
+
+    void secondPictureWins()
+    {
+        QFETCH(bool, secondLarge);
+        Form1 &w = m_home->start();
+        const QString first = writeChecker("first.jpg");
+        const QString second = secondLarge ? writeChecker("second.jpg", Height, Width)
+                                           : m_home->write("second.png", checker(300, 200));
+        QVERIFY(w.LoadIntoPreview(first, true));
+        w.Picture1_OLEDragDrop({second});
+        QCOMPARE(w.Label1->text(), second);
+        QCOMPARE(w.fullPictureReady(), !secondLarge);
+        const QSize expected = secondLarge ? QSize(Height, Width) : QSize(300, 200);
+        QCOMPARE(w.currentPicture().size(), expected);
+        // The first read, cancelled or finished in the meantime, never comes back.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(w.currentPicture().size(), expected);
+        QCOMPARE(w.Picture1->imageSource()->picture().size(), expected);
+        QCOMPARE(w.Label1->text(), second);
+        QVERIFY(m_home->desktop.messages.isEmpty());
+    }
+
+    void handoverAnsweredWhenComplete()
+    {
+        m_home->dataFolder();
+        PictureFiles::writeBytes(m_home->dataFolder() + u'/' + Handover::SuiteMarker, {});
+        Form1 &w = m_home->start();
+        QTRY_VERIFY(w.handoverServer() && w.handoverServer()->isListening());
+        QVERIFY(checker(Width, Height)
+                    .save(m_home->dataFolder() + u'/' + Handover::SharedFile, "JPEG", 95));
+
+        QProcess sender;
+        bool completeAtAnswer = false;
+        QSize sizeAtAnswer;
+        connect(&sender, &QProcess::finished, this, [&] {
+            completeAtAnswer = w.fullPictureReady();
+            if (completeAtAnswer)
+                sizeAtAnswer = w.currentPicture().size();
+        });
+        sender.start(QStringLiteral(PELMO_BINARY_DIR "/pelmo/pelmo-send"), {"123_1"});
+        QVERIFY(sender.waitForStarted(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(sender.state(), QProcess::NotRunning, 20000);
+        QCOMPARE(sender.exitCode(), 0);
+        QVERIFY(completeAtAnswer);
+        QCOMPARE(sizeAtAnswer, QSize(Width, Height));
+        QCOMPARE(w.Label1->text(), QStringLiteral("Tessilから取り込み"));
+    }
+};
+
+QTEST_MAIN(PictureFirstTest)
+#include "tst_picture_first.moc"
