@@ -28,13 +28,6 @@ constexpr int DotsPerInch = 600;
 // The marks' arms are the outermost ink: this far inside the paper's edges.
 constexpr double InkInset = CalibrationChart::MarkInset - CalibrationChart::ArmLength;
 
-// A page CUPS laid onto the portrait sheet a quarter turn anticlockwise, read back as the
-// landscape page it was.
-QRectF unturned(const QRectF &box, const QSizeF &sheetMm)
-{
-    return QRectF(sheetMm.height() - box.bottom(), box.left(), box.height(), box.width());
-}
-
 } // namespace
 
 class CalibrationSheetTest : public QObject
@@ -59,14 +52,7 @@ class CalibrationSheetTest : public QObject
 
 void CalibrationSheetTest::initTestCase()
 {
-    const QString printer = PdfProbe::testPrinter();
-    const bool ready = !printer.isEmpty() && !PdfProbe::pdfFolder().isEmpty() &&
-                       PdfProbe::run("lpstat", {"-p", printer}).ok;
-    if (!ready) {
-        if (PdfProbe::printerRequired())
-            QFAIL("The CUPS PDF test printer is missing: source scripts/start-cups.sh");
-        QSKIP("No CUPS PDF test printer (source scripts/start-cups.sh to print)");
-    }
+    PELMO_REQUIRE_PDF_PRINTER();
 }
 
 void CalibrationSheetTest::init()
@@ -88,32 +74,25 @@ std::optional<QRectF> CalibrationSheetTest::printSheet(Form1 &w, int paper, cons
     const QString file = m_home->path(QString("sheet %1 %2.pdf").arg(adjV, adjH));
     m_home->desktop.savedFile = file;
     if (!toFile) {
-        if (!QTest::qWaitFor([] { return PdfProbe::queueIdle(PdfProbe::testPrinter()); }, 60000))
+        if (!PdfProbe::clearTestPrinter())
             return std::nullopt;
-        PdfProbe::removePdfFiles();
     }
     w.PictureAdjust->CommandTestPrint->click();
     if (!m_home->desktop.messages.isEmpty())
         return std::nullopt;
     QString pdf = file;
     if (!toFile) {
-        const auto written = [] {
-            const std::optional<QString> only = PdfProbe::onlyPdf();
-            return PdfProbe::queueIdle(PdfProbe::testPrinter()) && only && PdfProbe::info(*only);
-        };
-        if (!QTest::qWaitFor(written, 60000))
+        const std::optional<PdfProbe::Printed> printed = PdfProbe::waitForPrinted();
+        if (!printed)
             return std::nullopt;
-        const std::optional<QString> only = PdfProbe::onlyPdf();
-        if (!only)
-            return std::nullopt;
-        pdf = *only;
+        pdf = printed->path;
     }
     const std::optional<PdfProbe::Info> info = PdfProbe::info(pdf);
     std::optional<QRectF> box = PdfProbe::darkBox(pdf, 1, DotsPerInch);
     if (!info || info->pages != 1 || !box)
         return std::nullopt;
     if (landscape && info->pageMm.width() < info->pageMm.height())
-        box = unturned(*box, info->pageMm);
+        box = PdfProbe::unturned(*box, info->pageMm);
     // The printer's page counts from its printable corner, 12 points in.
     return toFile ? *box : box->translated(-12 * PdfProbe::MmPerPoint, -12 * PdfProbe::MmPerPoint);
 }

@@ -44,13 +44,6 @@ std::optional<QRectF> darkBox(const QImage &image, double dotsPerMm)
                   (bottom + 1 - top) / dotsPerMm);
 }
 
-// A page CUPS laid onto the portrait sheet a quarter turn anticlockwise, read back as the
-// landscape page it was.
-QRectF unturned(const QRectF &box, const QSizeF &sheetMm)
-{
-    return QRectF(sheetMm.height() - box.bottom(), box.left(), box.height(), box.width());
-}
-
 bool near(const QRectF &a, const QRectF &b)
 {
     return qAbs(a.left() - b.left()) < Tolerance && qAbs(a.top() - b.top()) < Tolerance &&
@@ -97,21 +90,13 @@ class PrintDestinationsTest : public QObject
 
 void PrintDestinationsTest::initTestCase()
 {
-    const QString printer = PdfProbe::testPrinter();
-    const bool ready = !printer.isEmpty() && !PdfProbe::pdfFolder().isEmpty() &&
-                       PdfProbe::run("lpstat", {"-p", printer}).ok;
-    if (!ready) {
-        if (PdfProbe::printerRequired())
-            QFAIL("The CUPS PDF test printer is missing: source scripts/start-cups.sh");
-        QSKIP("No CUPS PDF test printer (source scripts/start-cups.sh to print)");
-    }
+    PELMO_REQUIRE_PDF_PRINTER();
 }
 
 void PrintDestinationsTest::init()
 {
     m_home = std::make_unique<TestWindow>();
-    QTRY_VERIFY_WITH_TIMEOUT(PdfProbe::queueIdle(PdfProbe::testPrinter()), 60000);
-    PdfProbe::removePdfFiles();
+    PELMO_CLEAR_TEST_PRINTER();
 }
 
 void PrintDestinationsTest::cleanup()
@@ -177,7 +162,7 @@ std::optional<Placed> PrintDestinationsTest::readPdf(const QString &path, bool l
     if (!box)
         return std::nullopt;
     if (landscape && info->pageMm.width() < info->pageMm.height())
-        return Placed{unturned(*box, info->pageMm), info->pageMm.transposed()};
+        return Placed{PdfProbe::unturned(*box, info->pageMm), info->pageMm.transposed()};
     return Placed{*box, info->pageMm};
 }
 
@@ -229,15 +214,9 @@ void PrintDestinationsTest::samePlaceEverywhere()
     });
     QVERIFY2(m_home->desktop.messages.isEmpty(), qPrintable(m_home->desktop.texts().join(" | ")));
     QVERIFY(printerPreview);
-    QTRY_VERIFY_WITH_TIMEOUT(PdfProbe::queueIdle(PdfProbe::testPrinter()), 60000);
-    const auto whole = [] {
-        const std::optional<QString> pdf = PdfProbe::onlyPdf();
-        return pdf && PdfProbe::info(*pdf);
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(whole(), 60000);
-    const std::optional<QString> printerPdf = PdfProbe::onlyPdf();
+    const std::optional<PdfProbe::Printed> printerPdf = PdfProbe::waitForPrinted();
     QVERIFY(printerPdf);
-    const std::optional<Placed> printed = readPdf(*printerPdf, landscape);
+    const std::optional<Placed> printed = readPdf(printerPdf->path, landscape);
     QVERIFY(printed);
 
     // The PDF destination: its preview, then the file.

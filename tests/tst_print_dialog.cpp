@@ -69,16 +69,8 @@ class PrintDialogTest : public QObject
 
 void PrintDialogTest::initTestCase()
 {
-    const QString printer = PdfProbe::testPrinter();
-    if (printer.isEmpty() || !PdfProbe::run("lpstat", {"-p", printer}).ok) {
-        if (PdfProbe::printerRequired())
-            QFAIL("The CUPS PDF test printer is missing: source scripts/start-cups.sh");
-        QSKIP("No CUPS PDF test printer (source scripts/start-cups.sh)");
-    }
-    const QString ppd = QString(PELMO_SOURCE_DIR) + "/tests/printer/pelmo-test.ppd";
-    QVERIFY(
-        PdfProbe::run("lpadmin", {"-p", SecondPrinter, "-E", "-v", "cups-pdf:/pelmo", "-P", ppd})
-            .ok);
+    PELMO_REQUIRE_TEST_PRINTER();
+    QVERIFY(PdfProbe::addQueueLikeTestPrinter(SecondPrinter));
 }
 
 void PrintDialogTest::cleanupTestCase()

@@ -53,21 +53,13 @@ class PrintEndToEndTest : public QObject
 
 void PrintEndToEndTest::initTestCase()
 {
-    const QString printer = PdfProbe::testPrinter();
-    const bool ready = !printer.isEmpty() && !PdfProbe::pdfFolder().isEmpty() &&
-                       PdfProbe::run("lpstat", {"-p", printer}).ok;
-    if (!ready) {
-        if (PdfProbe::printerRequired())
-            QFAIL("The CUPS PDF test printer is missing: source scripts/start-cups.sh");
-        QSKIP("No CUPS PDF test printer (source scripts/start-cups.sh to print)");
-    }
+    PELMO_REQUIRE_PDF_PRINTER();
 }
 
 void PrintEndToEndTest::init()
 {
     m_home = std::make_unique<TestWindow>();
-    QTRY_VERIFY_WITH_TIMEOUT(PdfProbe::queueIdle(PdfProbe::testPrinter()), 60000);
-    PdfProbe::removePdfFiles();
+    PELMO_CLEAR_TEST_PRINTER();
 }
 
 void PrintEndToEndTest::cleanup()
@@ -182,11 +174,9 @@ void PrintEndToEndTest::printsOnThePage()
     QVERIFY2(m_home->desktop.messages.isEmpty(),
              qPrintable(m_home->desktop.messages.value(0).text));
 
-    QTRY_VERIFY_WITH_TIMEOUT(PdfProbe::queueIdle(PdfProbe::testPrinter()), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        PdfProbe::pdfFiles().size() == 1 && PdfProbe::info(PdfProbe::pdfFiles().first()), 60000);
-    const QString pdf = PdfProbe::pdfFiles().first();
-    const PdfProbe::Info info = *PdfProbe::info(pdf);
+    const std::optional<PdfProbe::Printed> printed = PdfProbe::waitForPrinted();
+    QVERIFY(printed);
+    const auto &[pdf, info] = *printed;
     QCOMPARE(info.pages, copies);
 
     // CUPS lays a landscape page onto the portrait sheet a quarter turn anticlockwise.
@@ -248,11 +238,9 @@ void PrintEndToEndTest::phonePhotoFitsThePostcard()
     print(*w, PdfProbe::testPrinter(), "000 Auto-1", "1");
     QVERIFY2(m_home->desktop.messages.isEmpty(),
              qPrintable(m_home->desktop.messages.value(0).text));
-    QTRY_VERIFY_WITH_TIMEOUT(PdfProbe::queueIdle(PdfProbe::testPrinter()), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        PdfProbe::pdfFiles().size() == 1 && PdfProbe::info(PdfProbe::pdfFiles().first()), 60000);
-    const QString pdf = PdfProbe::pdfFiles().first();
-    const PdfProbe::Info info = *PdfProbe::info(pdf);
+    const std::optional<PdfProbe::Printed> printed = PdfProbe::waitForPrinted();
+    QVERIFY(printed);
+    const auto &[pdf, info] = *printed;
     QCOMPARE(info.pages, 1);
     QVERIFY(qAbs(info.pageMm.width() - 100) < Tolerance &&
             qAbs(info.pageMm.height() - 148) < Tolerance);
@@ -286,13 +274,12 @@ void PrintEndToEndTest::refusedPaperKeepsTheOneBefore()
     QCOMPARE(device.startJob(job, picture), PrintDevice::JobResult::Started);
     QVERIFY(device.endDoc());
 
-    QTRY_VERIFY_WITH_TIMEOUT(PdfProbe::queueIdle(PdfProbe::testPrinter()), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        PdfProbe::pdfFiles().size() == 1 && PdfProbe::info(PdfProbe::pdfFiles().first()), 60000);
-    const PdfProbe::Info info = *PdfProbe::info(PdfProbe::pdfFiles().first());
+    const std::optional<PdfProbe::Printed> printed = PdfProbe::waitForPrinted();
+    QVERIFY(printed);
+    const auto &[pdf, info] = *printed;
     QVERIFY(qAbs(info.pageMm.width() - 120) < Tolerance);
     QVERIFY(qAbs(info.pageMm.height() - 235) < Tolerance);
-    const std::optional<QRectF> box = PdfProbe::darkBox(PdfProbe::pdfFiles().first(), 1);
+    const std::optional<QRectF> box = PdfProbe::darkBox(pdf, 1);
     QVERIFY(box);
     QVERIFY(qAbs(box->left() - (Margin + 10)) < Tolerance);
     QVERIFY(qAbs(box->top() - (Margin + 20)) < Tolerance);
@@ -328,8 +315,7 @@ void PrintEndToEndTest::unavailablePrinterLeavesTheLayout()
     QFETCH(QString, printer);
     QFETCH(QStringList, whileOpen);
     QFETCH(QString, tool);
-    const QString ppd = QString(PELMO_SOURCE_DIR) + "/tests/printer/pelmo-test.ppd";
-    QVERIFY(PdfProbe::run("lpadmin", {"-p", printer, "-E", "-v", "cups-pdf:/pelmo", "-P", ppd}).ok);
+    QVERIFY(PdfProbe::addQueueLikeTestPrinter(printer));
 
     auto w = makeWindow();
     placePicture(*w, 13, "10", "20"); // 角型２号: Auto-1 would rewrite its size labels

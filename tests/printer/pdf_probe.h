@@ -11,6 +11,7 @@
 #include <QSizeF>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <optional>
 
 namespace PdfProbe {
@@ -52,6 +53,27 @@ inline bool printerRequired()
     return qEnvironmentVariable("PELMO_REQUIRE_PRINTER") == QLatin1String("1");
 }
 
+// How long a job may take from the program to the PDF folder.
+inline constexpr int JobWaitMs = 60000;
+
+// The queue is installed; `readsPdfs`: and the folder its PDFs land in is known.
+inline bool testPrinterReady(bool readsPdfs)
+{
+    const QString printer = testPrinter();
+    return !printer.isEmpty() && (!readsPdfs || !pdfFolder().isEmpty()) &&
+           run(QStringLiteral("lpstat"), {QStringLiteral("-p"), printer}).ok;
+}
+
+// Adds a queue that prints like the test printer, for a test to take away or refuse.
+inline bool addQueueLikeTestPrinter(const QString &name)
+{
+    const QString ppd = QStringLiteral(PELMO_SOURCE_DIR "/tests/printer/pelmo-test.ppd");
+    return run(QStringLiteral("lpadmin"),
+               {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                QStringLiteral("cups-pdf:/pelmo"), QStringLiteral("-P"), ppd})
+        .ok;
+}
+
 // Jobs of the queue not yet completed.
 inline bool queueIdle(const QString &queue)
 {
@@ -81,6 +103,11 @@ inline void removePdfFiles()
 {
     for (const QString &path : pdfFiles())
         QFile::remove(path);
+}
+
+inline bool testQueueIdle()
+{
+    return queueIdle(testPrinter());
 }
 
 struct Info
@@ -157,4 +184,66 @@ inline std::optional<QRectF> darkBox(const QString &path, int page, int dotsPerI
                   (bottom + 1 - top) * mmPerDot);
 }
 
+// Waits for the jobs sent before to finish, then empties the folder: the next PDF in it is
+// the next job's.
+inline bool clearTestPrinter()
+{
+    if (!QTest::qWaitFor(testQueueIdle, JobWaitMs))
+        return false;
+    removePdfFiles();
+    return true;
+}
+
+struct Printed
+{
+    QString path;
+    Info info;
+};
+
+// Waits for the queue to finish and the one PDF it wrote to be whole: that PDF.
+inline std::optional<Printed> waitForPrinted()
+{
+    std::optional<Printed> whole;
+    const bool found = QTest::qWaitFor(
+        [&whole] {
+            whole.reset();
+            const std::optional<QString> only = onlyPdf();
+            if (!testQueueIdle() || !only)
+                return false;
+            if (const std::optional<Info> read = info(*only))
+                whole = Printed{*only, *read};
+            return whole.has_value();
+        },
+        JobWaitMs);
+    return found ? whole : std::nullopt;
+}
+
+// A page CUPS laid onto the portrait sheet a quarter turn anticlockwise, read back as the
+// landscape page it was.
+inline QRectF unturned(const QRectF &box, const QSizeF &sheetMm)
+{
+    return QRectF(sheetMm.height() - box.bottom(), box.left(), box.height(), box.width());
+}
+
 } // namespace PdfProbe
+
+// In initTestCase: skips the test without the test printer, or fails when the run asks
+// for it (PELMO_REQUIRE_PRINTER). Macros, because QSKIP and QFAIL return from the test
+// function they stand in.
+#define PELMO_REQUIRE_TEST_PRINTER_(readsPdfs)                                                     \
+    do {                                                                                           \
+        if (!PdfProbe::testPrinterReady(readsPdfs)) {                                              \
+            if (PdfProbe::printerRequired())                                                       \
+                QFAIL("The CUPS PDF test printer is missing: source scripts/start-cups.sh");       \
+            QSKIP("No CUPS PDF test printer (source scripts/start-cups.sh to print)");             \
+        }                                                                                          \
+    } while (false)
+
+// The queue, for tests that only choose it.
+#define PELMO_REQUIRE_TEST_PRINTER() PELMO_REQUIRE_TEST_PRINTER_(false)
+// The queue and its PDF folder, for tests that read back what it printed.
+#define PELMO_REQUIRE_PDF_PRINTER() PELMO_REQUIRE_TEST_PRINTER_(true)
+
+// Before each case that prints: no job of the case before is still on its way.
+#define PELMO_CLEAR_TEST_PRINTER()                                                                 \
+    QVERIFY2(PdfProbe::clearTestPrinter(), "The test printer's queue stays busy")
