@@ -6,6 +6,7 @@
 #include "paper/paper_view.h"
 #include "paper/settings_panel.h"
 #include "picture/preview_area.h"
+#include "suite/sibling_programs.h"
 #include "widgets/accessible_interfaces.h"
 #include "widgets/asset_pictures.h"
 #include "widgets/fonts.h"
@@ -130,23 +131,29 @@ void Form1::buildToolbar()
     struct ButtonSpec
     {
         int index;
-        const char *icon;
+        const char16_t *icon;
         const char16_t *tip;
         QRect twips;
     };
+    // A sibling's button shows its icon and name.
+    auto sibling = [](int index, SiblingPrograms::Which which, QRect twips) {
+        const SiblingPrograms::Program &program = SiblingPrograms::program(which);
+        return ButtonSpec{index, program.executable, program.name, twips};
+    };
     const ButtonSpec buttons[] = {
-        {3, "open", u"開く", {0, 240, 720, 720}},
-        {4, "print", u"印刷", {720, 240, 720, 720}},
-        {5, "tessil", u"Tessil", {3720, 240, 1230, 720}},
-        {7, "corvad", u"Corvad", {5040, 240, 1590, 720}},
-        {8, "hollin", u"Hollin", {6720, -120, 1020, 480}},
-        {2, "logo", u"Quillon softホームページへアクセスします", {8760, 240, 720, 720}},
-        {1, "manual", u"説明書", {9480, 240, 720, 720}},
-        {0, "settings", u"設定", {10200, 240, 720, 720}},
+        {3, u"open", u"開く", {0, 240, 720, 720}},
+        {4, u"print", u"印刷", {720, 240, 720, 720}},
+        sibling(5, SiblingPrograms::Tessil, {3720, 240, 1230, 720}),
+        sibling(7, SiblingPrograms::Corvad, {5040, 240, 1590, 720}),
+        sibling(8, SiblingPrograms::Hollin, {6720, -120, 1020, 480}),
+        {2, u"logo", u"Quillon softホームページへアクセスします", {8760, 240, 720, 720}},
+        {1, u"manual", u"説明書", {9480, 240, 720, 720}},
+        {0, u"settings", u"設定", {10200, 240, 720, 720}},
     };
     for (const ButtonSpec &spec : buttons) {
-        auto *button = new PictureButton(QStringLiteral(":/icons/%1.png").arg(spec.icon),
-                                         QString::fromUtf16(spec.tip), this);
+        auto *button =
+            new PictureButton(QStringLiteral(":/icons/%1.png").arg(QString::fromUtf16(spec.icon)),
+                              QString::fromUtf16(spec.tip), this);
         button->setGeometry(
             twipsRect(spec.twips.x(), spec.twips.y(), spec.twips.width(), spec.twips.height()));
         CommandOption[spec.index] = button;

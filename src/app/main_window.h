@@ -120,7 +120,7 @@ class Form1 : public QWidget
     // (saveError() then says which and why; the older file stays whole).
     bool SaveSettings();
     QString saveError() const { return m_saveError; }
-    void LaunchSibling(int which);
+    void LaunchSibling(SiblingPrograms::Which which);
     void OpenManual();
     void OpenHomePage();
     // The key handler of the hand-over: key code and shift state as sent.

@@ -13,6 +13,7 @@
 #include "picture/preview_image.h"
 #include "picture/quarter_turn.h"
 #include "suite/handover_request.h"
+#include "suite/sibling_programs.h"
 #include "widgets/desktop.h"
 #include "widgets/limited_line_edit.h"
 
@@ -29,19 +30,6 @@
 using NumberRules::textToNumber;
 
 namespace {
-
-// Files the sibling programs leave in the data folder for a start with an argument.
-struct HandoverEntry
-{
-    const char16_t *argument;
-    const char16_t *fileName;
-    const char16_t *caption;
-};
-constexpr HandoverEntry HandoverEntries[] = {
-    {u"qhollin", u"/qhollin.sys", u"Hollinで作成した判子画像"},
-    {u"qcorvad", u"/qcorvad.sys", u"Corvadで作成した画像"},
-    {u"qsmavl", u"/sendMav.sys", u"Mavrelの画像"},
-};
 
 // Pictures larger than this show the turn's progress line while they are turned.
 constexpr qint64 ProgressPixels = 1'000'000;
@@ -74,11 +62,12 @@ void Form1::connectPictureHandlers()
 
 void Form1::handleStartArgument()
 {
-    for (const HandoverEntry &entry : HandoverEntries) {
-        if (m_options.argument == QString::fromUtf16(entry.argument)) {
-            LoadHandoverFile(QString::fromUtf16(entry.fileName), QString::fromUtf16(entry.caption));
-            return;
-        }
+    // Files the sibling programs leave in the data folder for a start with an argument.
+    if (const SiblingPrograms::Program *sibling =
+            SiblingPrograms::forStartArgument(m_options.argument)) {
+        LoadHandoverFile(QString::fromUtf16(sibling->startFile),
+                         QString::fromUtf16(sibling->startCaption));
+        return;
     }
     // "Open with" from a file manager: the picture comes in as a dropped one would.
     const QFileInfo file(m_options.argument);
@@ -249,7 +238,7 @@ PictureService::Failure Form1::loadCaptioned(const QString &path, const QString 
 
 void Form1::LoadHandoverFile(const QString &fileName, const QString &caption)
 {
-    const QString path = m_dataFolder + fileName;
+    const QString path = dataFile(fileName);
     warnLoadFailure(loadCaptioned(path, caption, true), path);
 }
 

@@ -249,16 +249,16 @@ void Form1::CommandOption_Click(int index)
         printCommand();
         break;
     case 5:
-        LaunchSibling(0);
+        LaunchSibling(SiblingPrograms::Tessil);
         break;
     case 6:
         PictureOption->hide();
         break;
     case 7:
-        LaunchSibling(1);
+        LaunchSibling(SiblingPrograms::Corvad);
         break;
     case 8:
-        LaunchSibling(2);
+        LaunchSibling(SiblingPrograms::Hollin);
         break;
     case 9:
         PictureAdjust->hide();

@@ -221,7 +221,7 @@ void Form1::OpenHomePage()
     m_launcher.openHomePage();
 }
 
-void Form1::LaunchSibling(int which)
+void Form1::LaunchSibling(SiblingPrograms::Which which)
 {
     m_launcher.launchSibling(which);
 }

@@ -2,28 +2,11 @@
 
 #include "base/number_rules.h"
 #include "base/text_codec.h"
+#include "suite/sibling_programs.h"
 
 #include <QtEndian>
 
 namespace Handover {
-
-namespace {
-
-struct KeyRow
-{
-    int keyCode;
-    int shift;
-    const char16_t *caption;
-};
-
-// Shift+F12, F11 and F10: the text maker, the guide-map maker and the seal maker.
-constexpr KeyRow KeyTable[] = {
-    {123, ShiftBit, u"Tessilから取り込み"},
-    {122, ShiftBit, u"Corvadから取り込み"},
-    {121, ShiftBit, u"Hollinから取り込み"},
-};
-
-} // namespace
 
 std::optional<KeyPress> parseRequest(const QString &text)
 {
@@ -41,10 +24,8 @@ std::optional<KeyPress> parseRequest(const QString &text)
 
 std::optional<QString> captionForKey(int keyCode, int shift)
 {
-    for (const KeyRow &row : KeyTable) {
-        if (row.keyCode == keyCode && row.shift == shift)
-            return QString::fromUtf16(row.caption);
-    }
+    if (const SiblingPrograms::Program *program = SiblingPrograms::forHandoverKey(keyCode, shift))
+        return QString::fromUtf16(program->handoverCaption);
     return std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "suite/sibling_programs.h"
+
 #include <QString>
 
 class Desktop;
@@ -22,8 +24,7 @@ class Launcher
     // Prompts are shown over window.
     Launcher(Desktop &desktop, Facts facts, QWidget *window);
 
-    // which: 0 the text maker, 1 the guide-map maker, 2 the seal maker.
-    void launchSibling(int which);
+    void launchSibling(SiblingPrograms::Which which);
     void startPrinterSettingsTool();
     void openManual();
     void openHomePage();
