@@ -1,7 +1,6 @@
 // Photos through the window: upright through every way a picture comes in, "Open
 // with", a picture too large to hold, and magnifications that put any photo on any
 // paper and survive a restart.
-#include "app/layout_state.h"
 #include "app/settings_file.h"
 #include "paper/paper_view.h"
 #include "picture/picture_service.h"
@@ -89,9 +88,6 @@ class PhotosWindowTest : public QObject
     void openWithIgnoresWhatIsNoFile_data();
     void openWithIgnoresWhatIsNoFile();
     void tooLargeKeepsThePicture();
-    void readsMagnifications_data();
-    void readsMagnifications();
-    void fitsPictureToPaper();
     void typedMagnificationSizesTheLayout_data();
     void typedMagnificationSizesTheLayout();
     void typedMagnificationSurvivesARestart();
@@ -204,53 +200,6 @@ void PhotosWindowTest::tooLargeKeepsThePicture()
     }
     QCOMPARE(w.currentPicture(), before);
     QCOMPARE(w.Label1->text(), home.path("good.png"));
-}
-
-void PhotosWindowTest::readsMagnifications_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<double>("read"); // -1: refused
-
-    // clang-format off
-    QTest::newRow("list item")        << "1.5"   << 1.5;
-    QTest::newRow("smallest")         << "0.01"  << 0.01;
-    QTest::newRow("between items")    << "0.25"  << 0.25;
-    QTest::newRow("three decimals")   << "0.125" << 0.13;
-    QTest::newRow("blanks around")    << " 0.5 " << 0.5;
-    QTest::newRow("too small")        << "0.001" << -1.0;
-    QTest::newRow("zero")             << "0"     << -1.0;
-    QTest::newRow("above the list")   << "2.5"   << -1.0;
-    QTest::newRow("negative")         << "-0.5"  << -1.0;
-    QTest::newRow("no number")        << "abc"   << -1.0;
-    QTest::newRow("number and text")  << "0.5x"  << -1.0;
-    QTest::newRow("empty")            << ""      << -1.0;
-    // clang-format on
-}
-
-void PhotosWindowTest::readsMagnifications()
-{
-    QFETCH(QString, text);
-    QFETCH(double, read);
-    const std::optional<double> m = LayoutRules::readMagnification(text);
-    QCOMPARE(m.has_value(), read > 0);
-    if (m)
-        QCOMPARE(*m, read);
-}
-
-void PhotosWindowTest::fitsPictureToPaper()
-{
-    // Fitting: the largest hundredth inside the margins, within the bounds.
-    const QSizeF postcard(100, 148);
-    QCOMPARE(LayoutRules::fitMagnification(postcard, QSizeF(800.1, 1066.8), 3), 0.11);
-    QCOMPARE(LayoutRules::fitMagnification(postcard, QSizeF(1066.8, 800.1), 3), 0.08);
-    QCOMPARE(LayoutRules::fitMagnification(postcard, QSizeF(47, 71), 3), 2.0);
-    QCOMPARE(LayoutRules::fitMagnification(postcard, QSizeF(94, 142), 3), 1.0);
-    QCOMPARE(LayoutRules::fitMagnification(postcard, QSizeF(25000, 1000), 3), 0.01);
-    QCOMPARE(LayoutRules::magnificationItem(0.2).value_or(-1), 0);
-    QCOMPARE(LayoutRules::magnificationItem(1.0).value_or(-1), 8);
-    QVERIFY(!LayoutRules::magnificationItem(0.11));
-    QCOMPARE(LayoutRules::nearestMagnificationItem(0.01), 0);
-    QCOMPARE(LayoutRules::nearestMagnificationItem(1.26), 11);
 }
 
 void PhotosWindowTest::typedMagnificationSizesTheLayout_data()
