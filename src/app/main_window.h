@@ -30,8 +30,8 @@ class Desktop;
 class BackgroundRead;
 namespace PictureService {
 enum class Failure;
-struct Preview;
-}
+struct LargePhoto;
+} // namespace PictureService
 namespace PrintJob {
 struct LayoutTexts;
 }
@@ -228,8 +228,9 @@ class Form1 : public QWidget
     void handleStartArgument();
     void setCurrentPicture(QImage picture);
     // Shows a large photo from its reduced read and reads its full pixels on a worker.
-    void showPreviewThenRead(const QString &path, bool iconChoices,
-                             PictureService::Preview preview);
+    PictureService::Failure showPreviewThenRead(const QString &path, bool iconChoices,
+                                                PictureService::LargePhoto photo,
+                                                std::optional<FileStamp> before);
     void fullPictureRead();
     void dropFullRead();
     // Loads a picture and names where it came from; nothing changes when it cannot.
@@ -291,6 +292,7 @@ class Form1 : public QWidget
         QImage picture;
         std::optional<FileStamp> savedCopy;
         QString caption;
+        QString path;
     };
     BeforeRead m_beforeRead;
     // The last-picture file as it was when it last held exactly the current picture;

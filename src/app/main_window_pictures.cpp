@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
+#include <memory>
 
 using NumberRules::textToNumber;
 
@@ -117,21 +118,30 @@ void Form1::dropFullRead()
     m_fullRead = nullptr;
 }
 
-void Form1::showPreviewThenRead(const QString &path, bool iconChoices,
-                                PictureService::Preview preview)
+PictureService::Failure Form1::showPreviewThenRead(const QString &path, bool iconChoices,
+                                                   PictureService::LargePhoto photo,
+                                                   std::optional<FileStamp> before)
 {
+    // The full read starts first, so that it runs beside the reduced one.
+    auto fullRead = std::make_unique<BackgroundRead>(path, photo.data, before,
+                                                     iconChoices ? smallIconSize(this) : 0, this);
+    QImage reduced = PictureService::reducedPicture(photo);
+    if (reduced.isNull())
+        return PictureService::Failure::Unreadable; // damaged past its header
     // A photo that replaces one still being read falls back, if need be, to what was
     // there before both.
     if (!m_fullRead)
-        m_beforeRead = {m_picture, m_savedCopy, Label1->text()};
-    setCurrentPicture(std::move(preview.picture));
-    if (m_pictureSize != preview.fullSize) {
-        m_pictureSize = preview.fullSize;
+        m_beforeRead = {m_picture, m_savedCopy, Label1->text(), m_picturePath};
+    setCurrentPicture(std::move(reduced));
+    if (m_pictureSize != photo.fullSize) {
+        m_pictureSize = photo.fullSize;
         FitPreview();
     }
+    m_picturePath = path;
     m_fullReadOfLastPicture = !iconChoices && path == dataFile(Handover::SharedFile);
-    m_fullRead = new BackgroundRead(path, iconChoices ? smallIconSize(this) : 0, this);
+    m_fullRead = fullRead.release();
     connect(m_fullRead, &BackgroundRead::finished, this, &Form1::fullPictureRead);
+    return PictureService::Failure::None;
 }
 
 void Form1::fullPictureRead()
@@ -146,6 +156,7 @@ void Form1::fullPictureRead()
         setCurrentPicture(std::move(before.picture));
         m_savedCopy = before.savedCopy;
         Label1->setText(before.caption);
+        m_picturePath = before.path;
         // The last-picture file is read without a word when it cannot be, as always.
         if (!m_fullReadOfLastPicture)
             warnLoadFailure(result.failure, read->path());
@@ -156,7 +167,7 @@ void Form1::fullPictureRead()
         setCurrentPicture(std::move(result.picture)); // the file changed since its first look
     } else {
         m_picture = std::move(result.picture);
-        Picture1->imageSource()->setPicture(m_picture);
+        Picture1->imageSource()->setFinerPicture(m_picture);
         Picture2->image1()->setPicture(m_picture);
     }
     if (m_fullReadOfLastPicture && read->result().unchangedStamp)
@@ -187,12 +198,10 @@ const QImage &Form1::currentPicture() const
 
 PictureService::Failure Form1::readIntoPreview(const QString &path, bool iconChoices)
 {
-    // A large photo is on screen at once; its full pixels follow.
-    if (std::optional<PictureService::Preview> preview = PictureService::readPreview(path)) {
-        showPreviewThenRead(path, iconChoices, std::move(*preview));
-        return PictureService::Failure::None;
-    }
     const std::optional<FileStamp> before = FileStamp::of(path);
+    // A large photo is on screen at once; its full pixels follow.
+    if (std::optional<PictureService::LargePhoto> photo = PictureService::lookAtLargePhoto(path))
+        return showPreviewThenRead(path, iconChoices, std::move(*photo), before);
     // Read first: a file that cannot be read leaves the current picture as it is.
     PictureService::Read read =
         PictureService::readPicture(path, iconChoices ? smallIconSize(this) : 0);

@@ -4,7 +4,8 @@
 #include <QThreadPool>
 #include <memory>
 
-BackgroundRead::BackgroundRead(const QString &path, int iconSize, QObject *parent)
+BackgroundRead::BackgroundRead(const QString &path, QByteArray data,
+                               std::optional<FileStamp> before, int iconSize, QObject *parent)
     : QObject(parent), m_path(path)
 {
     auto promise = std::make_shared<QPromise<Result>>();
@@ -17,12 +18,11 @@ BackgroundRead::BackgroundRead(const QString &path, int iconSize, QObject *paren
         emit finished();
     });
     m_watcher.setFuture(promise->future());
-    QThreadPool::globalInstance()->start([promise, path, iconSize] {
+    QThreadPool::globalInstance()->start([promise, path, data = std::move(data), before, iconSize] {
         // A read cancelled before it began costs nothing.
         if (!promise->isCanceled()) {
             Result result;
-            const std::optional<FileStamp> before = FileStamp::of(path);
-            result.read = PictureService::readPicture(path, iconSize);
+            result.read = PictureService::readPictureData(data, iconSize);
             if (before && before == FileStamp::of(path))
                 result.unchangedStamp = before;
             promise->addResult(std::move(result));

@@ -7,9 +7,9 @@
 #include <QObject>
 #include <optional>
 
-// Reads a picture file's full pixels on a worker thread, exactly as the picture
-// service reads it on the window's thread. Cancelling, or deleting the object, drops
-// a read still running: its result is never delivered.
+// Reads a picture file's full pixels, from its bytes already read, on a worker thread,
+// exactly as the picture service reads it on the window's thread. Cancelling, or deleting the
+// object, drops a read still running: its result is never delivered.
 class BackgroundRead : public QObject
 {
     Q_OBJECT
@@ -22,7 +22,9 @@ class BackgroundRead : public QObject
         std::optional<FileStamp> unchangedStamp;
     };
 
-    BackgroundRead(const QString &path, int iconSize, QObject *parent = nullptr);
+    // before: the file's stamp taken before its bytes were read.
+    BackgroundRead(const QString &path, QByteArray data, std::optional<FileStamp> before,
+                   int iconSize, QObject *parent = nullptr);
     ~BackgroundRead() override;
 
     QString path() const { return m_path; }

@@ -148,8 +148,13 @@ Read readPicture(const QString &path, int iconSize)
     const std::optional<QByteArray> read = RegularFile::readWhole(path, MaxFileBytes);
     if (!read || read->isEmpty())
         return failed(Failure::Unreadable);
-    const QByteArray &data = *read;
+    return readPictureData(*read, iconSize);
+}
 
+Read readPictureData(const QByteArray &data, int iconSize)
+{
+    if (data.isEmpty())
+        return failed(Failure::Unreadable);
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
@@ -163,27 +168,24 @@ Read readPicture(const QString &path, int iconSize)
     return failed(Failure::Unreadable);
 }
 
-std::optional<Preview> readPreview(const QString &path, int shortSide)
+std::optional<LargePhoto> lookAtLargePhoto(const QString &path, int shortSide)
 {
     const QFileInfo info(path);
     if (!info.isFile() || info.size() > MaxFileBytes)
         return std::nullopt;
-    const std::optional<QByteArray> read = RegularFile::readWhole(path, MaxFileBytes);
+    std::optional<QByteArray> read = RegularFile::readWhole(path, MaxFileBytes);
     if (!read || read->isEmpty())
         return std::nullopt;
-    const QByteArray &data = *read;
 
-    QBuffer buffer;
-    buffer.setData(data);
+    QBuffer buffer(&*read);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader::setAllocationLimit(AllocationLimitMb);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead() || reader.format() != "jpeg")
         return std::nullopt;
     const QSize stored = reader.size();
     if (!stored.isValid() || qint64(stored.width()) * stored.height() < PreviewFromPixels ||
-        !withinLimits(stored) || !PictureCompleteness::isWhole(data, "jpeg"))
+        !withinLimits(stored) || !PictureCompleteness::isWhole(*read, "jpeg"))
         return std::nullopt;
     // libjpeg scales by 1/2, 1/4 and 1/8 while decoding; asked for a whole fraction it
     // needs no second scaling.
@@ -191,19 +193,36 @@ std::optional<Preview> readPreview(const QString &path, int shortSide)
     while (divisor > 1 && std::min(stored.width(), stored.height()) / divisor < shortSide)
         divisor /= 2;
     if (divisor == 1)
-        return std::nullopt;
+        return std::nullopt; // a long narrow strip: no reduced read is worth it
+    const QSize reduced(std::max(1, stored.width() / divisor),
+                        std::max(1, stored.height() / divisor));
+    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    buffer.close();
+    return LargePhoto{std::move(*read), turned ? stored.transposed() : stored, reduced};
+}
+
+QImage reducedPicture(const LargePhoto &photo)
+{
+    QBuffer buffer;
+    buffer.setData(photo.data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader::setAllocationLimit(AllocationLimitMb);
+    QImageReader reader(&buffer, "jpeg");
     reader.setAutoTransform(false);
     const QImageIOHandler::Transformations turn = reader.transformation();
-    reader.setScaledSize(
-        QSize(std::max(1, stored.width() / divisor), std::max(1, stored.height() / divisor)));
-    QImage reduced = reader.read();
+    reader.setScaledSize(photo.reducedSize);
+    return upright(reader.read(), turn);
+}
+
+std::optional<Preview> readPreview(const QString &path, int shortSide)
+{
+    const std::optional<LargePhoto> photo = lookAtLargePhoto(path, shortSide);
+    if (!photo)
+        return std::nullopt;
+    QImage reduced = reducedPicture(*photo);
     if (reduced.isNull())
         return std::nullopt;
-    reduced = upright(std::move(reduced), turn);
-    if (reduced.isNull())
-        return std::nullopt;
-    const bool turned = turn.testFlag(QImageIOHandler::TransformationRotate90);
-    return Preview{std::move(reduced), turned ? stored.transposed() : stored};
+    return Preview{std::move(reduced), photo->fullSize};
 }
 
 std::optional<QImage> loadPicture(const QString &path, int iconSize)

@@ -30,17 +30,31 @@ struct Read
 // cursor files come in at that size (the image of the file nearest to it, scaled
 // when none matches).
 Read readPicture(const QString &path, int iconSize = 0);
+// The same, from a file's bytes already read.
+Read readPictureData(const QByteArray &data, int iconSize = 0);
 
-// A first look at a large JPEG photo: a reduced picture decoded in the frequency
-// domain (a fifth of the time of the full read) and the upright size of the full one.
-// Nothing for other files and smaller pictures, and for a file the full read would
-// refuse before decoding (cut off, beyond the limits).
+// A first look at a large JPEG photo: its bytes, read once, the upright size of the
+// full picture and the size of a reduced read whose short side is at least shortSide,
+// from the header alone. Nothing for other files and smaller pictures, and for a file
+// the full read would refuse before decoding (cut off, beyond the limits).
+struct LargePhoto
+{
+    QByteArray data;
+    QSize fullSize;
+    QSize reducedSize; // as stored, before any turn
+};
+constexpr qint64 PreviewFromPixels = 4'000'000;
+std::optional<LargePhoto> lookAtLargePhoto(const QString &path, int shortSide = 256);
+// The photo upright, decoded reduced in the frequency domain (a fifth of the time of
+// the full read); empty when the data turns out damaged.
+QImage reducedPicture(const LargePhoto &photo);
+
+// Both steps at once: a reduced picture and the full picture's upright size.
 struct Preview
 {
     QImage picture;
     QSize fullSize;
 };
-constexpr qint64 PreviewFromPixels = 4'000'000;
 std::optional<Preview> readPreview(const QString &path, int shortSide = 256);
 
 // readPicture() for callers that do not tell failures apart: nothing on failure.

@@ -17,6 +17,19 @@ void PreviewImage::setPicture(QImage picture)
     update();
 }
 
+void PreviewImage::setFinerPicture(QImage picture)
+{
+    const bool sameLook = !m_scaled.isNull() && m_scaledKey == m_picture.cacheKey();
+    m_picture = std::move(picture);
+    if (sameLook)
+        m_scaledKey = m_picture.cacheKey();
+    else
+        m_scaled = QPixmap();
+    if (!m_stretch)
+        takeNaturalSize();
+    update();
+}
+
 void PreviewImage::setStretch(bool on)
 {
     m_stretch = on;

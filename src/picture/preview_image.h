@@ -17,6 +17,10 @@ class PreviewImage : public QWidget
 
     // QImage is implicitly shared: holding the window's picture costs no copy.
     void setPicture(QImage picture);
+    // The same picture at a finer resolution (the full read of a photo shown from its
+    // reduced read): what is on screen stays, so no large picture is scaled for a look
+    // that would not change.
+    void setFinerPicture(QImage picture);
     const QImage &picture() const { return m_picture; }
 
     void setStretch(bool on);
