@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/comma_fields.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -74,19 +76,12 @@ Values read(const QByteArray &bytes, int paperCount);
 // "abc" or "12mm").
 bool isNumberText(const QString &value);
 
-// Successive values of a file, each as one read takes it: blanks before the value
-// are skipped; a value in double quotes runs to the closing quote; any other value
-// runs to the first comma or the end of the line (CR, LF or CR LF).
-class ValueReader
+// Successive values of a file, each as one read takes it: a value in double quotes
+// runs to the closing quote, commas and all.
+class ValueReader : public CommaFields
 {
   public:
-    explicit ValueReader(const QString &text) : m_text(text) {}
-    // Nothing once the text is used up.
-    std::optional<QString> next();
-
-  private:
-    QString m_text;
-    qsizetype m_pos = 0;
+    explicit ValueReader(const QString &text) : CommaFields(text, Quotes::Honoured) {}
 };
 
 } // namespace SettingsFile

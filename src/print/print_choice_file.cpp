@@ -1,5 +1,6 @@
 #include "print/print_choice_file.h"
 
+#include "base/comma_fields.h"
 #include "base/file_replace.h"
 #include "base/regular_file.h"
 #include "base/text_codec.h"
@@ -22,26 +23,10 @@ Choice parse(const QByteArray &bytes)
 {
     const QString text = TextCodec::decode(bytes);
     Choice choice;
-    int pos = 0;
-    for (int field = 0; field < 2 && pos < text.size(); ++field) {
-        while (pos < text.size() && (text[pos] == u' ' || text[pos] == u'\t'))
-            ++pos;
-        const int start = pos;
-        while (pos < text.size() && text[pos] != u',' && text[pos] != u'\r' && text[pos] != u'\n')
-            ++pos;
-        const QString value = text.mid(start, pos - start);
-        if (field == 0)
-            choice.printer = value;
-        else
-            choice.paperRow = value;
-        // A field ends at a comma or at the end of its line (CR LF or a lone LF).
-        if (pos < text.size() && text[pos] == u',')
-            ++pos;
-        else if (pos < text.size() && text[pos] == u'\r')
-            pos += (pos + 1 < text.size() && text[pos + 1] == u'\n') ? 2 : 1;
-        else if (pos < text.size())
-            ++pos;
-    }
+    CommaFields fields(text, CommaFields::Quotes::Plain);
+    choice.printer = fields.next();
+    if (choice.printer)
+        choice.paperRow = fields.next();
     return choice;
 }
 
