@@ -4,6 +4,7 @@
 // nothing that was good before is lost: not the picture on screen, not its caption,
 // not the settings, not the picture saved at exit.
 #include "app/settings_file.h"
+#include "desktop_events.h"
 #include "paper/paper_view.h"
 #include "picture/picture_service.h"
 #include "picture/preview_area.h"
@@ -15,12 +16,7 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QLocalSocket>
-#include <QMimeData>
 #include <QTest>
-#include <QUrl>
-#include <sys/fsuid.h>
-#include <unistd.h>
 
 using namespace PictureFiles;
 
@@ -124,61 +120,6 @@ bool makeBroken(const QString &kind, const QString &path)
     return false;
 }
 
-// Root reads every file whatever its permissions; the file checks of this thread are
-// made as an ordinary user for a while, so that "no read permission" means the same.
-class AsOrdinaryUser
-{
-  public:
-    explicit AsOrdinaryUser(bool needed) : m_active(needed && geteuid() == 0)
-    {
-        if (m_active) {
-            setfsgid(65534);
-            setfsuid(65534);
-        }
-    }
-    ~AsOrdinaryUser()
-    {
-        if (m_active) {
-            setfsuid(0);
-            setfsgid(0);
-        }
-    }
-
-  private:
-    bool m_active;
-};
-
-void dropOn(QWidget *target, const QString &path)
-{
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(path)});
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-}
-
-// Sends a hand-over request and waits for the program's answer.
-QByteArray handOver(const QString &socketPath, const QByteArray &payload, bool asOrdinaryUser)
-{
-    QLocalSocket socket;
-    socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(5000))
-        return "not connected";
-    socket.write(Handover::frame(payload));
-    socket.flush();
-    AsOrdinaryUser user(asOrdinaryUser);
-    QByteArray answer;
-    (void)QTest::qWaitFor(
-        [&] {
-            answer += socket.readAll();
-            return answer.size() >= 4 || socket.state() == QLocalSocket::UnconnectedState;
-        },
-        20000);
-    return answer;
-}
-
 } // namespace
 
 class BadPicturesTest : public QObject
@@ -266,14 +207,14 @@ void BadPicturesTest::brokenFile()
         AsOrdinaryUser user(unreadable);
         w.CommandOption_Click(3); // "開く"
     } else if (way == "drop") {
-        dropOn(w.Picture1, badPath);
+        DesktopEvents::dropFileOn(w.Picture1, badPath);
         AsOrdinaryUser user(unreadable);
         QTRY_COMPARE(pw.desktop.messages.size(), 1);
     } else if (way == "socket") {
         QTRY_VERIFY(w.handoverServer() && w.handoverServer()->isListening());
         QVERIFY(QFile::remove(badPath));
         QVERIFY(makeBroken(kind, badPath));
-        QCOMPARE(handOver(w.handoverServer()->socketPath(), "122_1", unreadable),
+        QCOMPARE(DesktopEvents::handOver(w.handoverServer()->socketPath(), "122_1", unreadable),
                  Handover::answer());
     }
 

@@ -2,6 +2,7 @@
 // link in a file's place, a folder in the way, a folder the program may not write, and
 // the temporary files of a run killed while saving.
 #include "app/settings_file.h"
+#include "ordinary_user.h"
 #include "picture/picture_service.h"
 #include "picture_files.h"
 #include "print/form_prt.h"
@@ -21,7 +22,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <memory>
-#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -86,30 +86,6 @@ class PipeWatch
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_opened{false};
     std::thread m_thread;
-};
-
-// Root writes everywhere whatever the permissions; the file checks of this thread are
-// made as an ordinary user for a while, so that a read-only folder means the same.
-class AsOrdinaryUser
-{
-  public:
-    explicit AsOrdinaryUser(bool needed) : m_active(needed && geteuid() == 0)
-    {
-        if (m_active) {
-            setfsgid(65534);
-            setfsuid(65534);
-        }
-    }
-    ~AsOrdinaryUser()
-    {
-        if (m_active) {
-            setfsuid(0);
-            setfsgid(0);
-        }
-    }
-
-  private:
-    bool m_active;
 };
 
 QByteArray contentOf(const QString &path)

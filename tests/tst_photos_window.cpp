@@ -2,6 +2,7 @@
 // with", a picture too large to hold, and magnifications that put any photo on any
 // paper and survive a restart.
 #include "app/settings_file.h"
+#include "desktop_events.h"
 #include "paper/paper_view.h"
 #include "picture/picture_service.h"
 #include "picture/preview_area.h"
@@ -12,13 +13,9 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDragEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocalSocket>
-#include <QMimeData>
 #include <QTest>
-#include <QUrl>
 
 using namespace PictureFiles;
 
@@ -28,35 +25,6 @@ const QRgb R = qRgb(255, 0, 0);
 const QRgb G = qRgb(0, 255, 0);
 const QRgb B = qRgb(0, 0, 255);
 const QRgb W = qRgb(255, 255, 255);
-
-void dropOn(QWidget *target, const QString &path)
-{
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(path)});
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-}
-
-QByteArray handOver(const QString &socketPath, const QByteArray &payload)
-{
-    QLocalSocket socket;
-    socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(5000))
-        return "not connected";
-    socket.write(Handover::frame(payload));
-    socket.flush();
-    QByteArray answer;
-    (void)QTest::qWaitFor(
-        [&] {
-            answer += socket.readAll();
-            return answer.size() >= 4 || socket.state() == QLocalSocket::UnconnectedState;
-        },
-        20000);
-    return answer;
-}
 
 QList<QByteArray> settingsLines(const QString &path)
 {
@@ -130,13 +98,14 @@ void PhotosWindowTest::uprightThroughEveryEntrance()
         home.desktop.chosenFile = file;
         w.OpenPictureFile();
     } else if (way == "drop") {
-        dropOn(w.Picture1, file);
+        DesktopEvents::dropFileOn(w.Picture1, file);
         QTRY_COMPARE(w.Label1->text(), file);
     } else if (way == "hand-over key") {
         QVERIFY(writeBytes(data + "/qapp5m.sys", QByteArray()));
         QVERIFY(writeBytes(data + "/pelmo.sys", photo));
         QTRY_VERIFY(w.handoverServer() && w.handoverServer()->isListening());
-        QCOMPARE(handOver(w.handoverServer()->socketPath(), "122_1"), Handover::answer());
+        QCOMPARE(DesktopEvents::handOver(w.handoverServer()->socketPath(), "122_1"),
+                 Handover::answer());
         caption = w.Label1->text();
         QVERIFY(caption != file && !caption.isEmpty());
     }
@@ -191,7 +160,7 @@ void PhotosWindowTest::tooLargeKeepsThePicture()
     QVERIFY(writeBytes(huge, pngDeclaring(70000, 10)));
     home.desktop.chosenFile = huge;
     w.OpenPictureFile();
-    dropOn(w.Picture1, huge);
+    DesktopEvents::dropFileOn(w.Picture1, huge);
     QTRY_COMPARE(home.desktop.messages.size(), 2);
     for (const FakeDesktop::Message &message : home.desktop.messages) {
         QCOMPARE(message.icon, QMessageBox::Warning);

@@ -1,8 +1,8 @@
+#include "desktop_events.h"
 #include "paper/paper_view.h"
 #include "picture/preview_area.h"
 #include "test_window.h"
 
-#include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QStyle>
@@ -72,18 +72,6 @@ char *toString(const Seen &s)
                                .arg(s.pixels.height())
                                .arg(s.source, s.trueWidth, s.trueHeight, s.zoom)
                                .arg(s.shown));
-}
-
-// A drag from the file manager: enter, move and drop, as the window system sends them.
-void dropOn(QWidget *target, const QMimeData &data)
-{
-    const QPointF at = QRectF(target->rect()).center();
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &move);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
 }
 
 QMimeData *filesData(const QStringList &paths)
@@ -207,7 +195,7 @@ void PictureLoadingTest::drop()
     const QString second = pw.write("second.png", filled(20, 20, Qt::blue));
     QWidget *target = onPicture ? static_cast<QWidget *>(w.Picture1->imageSource()) : w.Picture1;
     std::unique_ptr<QMimeData> data(filesData({first, second}));
-    dropOn(target, *data);
+    DesktopEvents::dropOn(target, *data);
 
     QTRY_COMPARE(w.Label1->text(), first);
     const Seen expected{QSize(1000, 500), first, "264.6", "132.3", "0.28 倍表示", true};
@@ -230,7 +218,7 @@ void PictureLoadingTest::failedDropChangesNothing()
     const QString bad = pw.path("broken.png");
     QVERIFY(writeBytes(bad, "\x89PNG but broken"));
     std::unique_ptr<QMimeData> data(filesData({bad}));
-    dropOn(w.Picture1, *data);
+    DesktopEvents::dropOn(w.Picture1, *data);
 
     QTRY_COMPARE(pw.desktop.messages.size(), 1);
     QCOMPARE(pw.desktop.messages[0].icon, QMessageBox::Warning);
@@ -264,7 +252,7 @@ void PictureLoadingTest::dropWithoutFiles()
         data.setText(earlier);
     else
         data.setUrls({QUrl(QStringLiteral("https://example.com/picture.png"))});
-    dropOn(w.Picture1, data);
+    DesktopEvents::dropOn(w.Picture1, data);
     QCoreApplication::processEvents();
 
     QCOMPARE(seen(w), before);
