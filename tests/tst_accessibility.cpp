@@ -1,5 +1,6 @@
 // What a screen reader finds: every control it can reach carries a name, the boxes
 // name their axis and paper, the papers read as name and size.
+#include "every_control.h"
 #include "paper/adjust_panel.h"
 #include "paper/paper_catalogue.h"
 #include "paper/settings_panel.h"
@@ -62,13 +63,9 @@ static void collectNameless(QAccessibleInterface *iface, QStringList &nameless, 
 void AccessibilityTest::everyControlOfTheWindowHasAName()
 {
     TestWindow fixture;
-    fixture.start();
-    Form1 &w = *fixture.window;
-    QVERIFY(
-        w.LoadIntoPreview(fixture.write("p.png", PictureFiles::filled(40, 30, Qt::red)), false));
     // Both panels open, so their controls are in the tree too.
-    w.CommandOption_Click(0);
-    w.CommandAdjust_Click();
+    QVERIFY(startWithEveryPanel(fixture, QSize(40, 30)));
+    Form1 &w = *fixture.window;
     QStringList nameless;
     int controls = 0;
     collectNameless(QAccessible::queryAccessibleInterface(&w), nameless, controls);
@@ -79,14 +76,11 @@ void AccessibilityTest::everyControlOfTheWindowHasAName()
 
 void AccessibilityTest::everyControlOfThePrintDialogHasAName()
 {
-    QTemporaryDir dir;
     FakeDesktop desktop;
-    FormPrt dialog(desktop);
-    dialog.load(dir.path());
-    dialog.show();
+    ShownPrintDialog shown(desktop);
     QStringList nameless;
     int controls = 0;
-    collectNameless(QAccessible::queryAccessibleInterface(&dialog), nameless, controls);
+    collectNameless(QAccessible::queryAccessibleInterface(&shown.dialog), nameless, controls);
     QVERIFY2(controls >= 8, qPrintable(QString::number(controls)));
     QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(u'\n')));
 }

@@ -2,6 +2,7 @@
 // number box as half-width text before the box's number is read.
 #include "app/settings_file.h"
 #include "base/half_width.h"
+#include "every_control.h"
 #include "paper/adjust_panel.h"
 #include "paper/paper_view.h"
 #include "paper/settings_panel.h"
@@ -167,11 +168,9 @@ void JapaneseInputTest::copiesBox()
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     QFETCH(QString, copies);
-    QTemporaryDir dir;
     FakeDesktop desktop;
-    FormPrt dialog(desktop);
-    dialog.load(dir.path());
-    dialog.show();
+    ShownPrintDialog copiesDialog(desktop);
+    FormPrt &dialog = copiesDialog.dialog;
     commitFromInputMethod(dialog.TextPrt, typed);
     QCOMPARE(dialog.TextPrt->text(), shown);
     // Closing leaves a count of at least 1 for the print job.

@@ -4,6 +4,7 @@
 #include "print/form_prt.h"
 #include "print/print_device.h"
 #include "print/print_preview.h"
+#include "printer/ink_box.h"
 #include "printer/pdf_probe.h"
 #include "test_window.h"
 #include "widgets/limited_line_edit.h"
@@ -23,26 +24,6 @@ constexpr double Tolerance = 0.1;
 // Fine enough that a pixel is well under the tolerance.
 constexpr int PdfDotsPerInch = 600;
 constexpr double PreviewDotsPerMm = 12;
-
-// The dark pixels of an image, mm from its top-left corner.
-std::optional<QRectF> darkBox(const QImage &image, double dotsPerMm)
-{
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (qGray(image.pixel(x, y)) < 128) {
-                left = qMin(left, x);
-                right = qMax(right, x);
-                top = qMin(top, y);
-                bottom = qMax(bottom, y);
-            }
-        }
-    }
-    if (right < 0)
-        return std::nullopt;
-    return QRectF(left / dotsPerMm, top / dotsPerMm, (right + 1 - left) / dotsPerMm,
-                  (bottom + 1 - top) / dotsPerMm);
-}
 
 bool near(const QRectF &a, const QRectF &b)
 {
@@ -145,7 +126,7 @@ std::optional<Placed> PrintDestinationsTest::preview(FormPrt &dialog, Form1 &w)
             preview->pageLabels().first()->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
             preview->pageImage(0, shownScale));
         const QImage page = preview->pageImage(0, PreviewDotsPerMm);
-        if (const std::optional<QRectF> box = darkBox(page, PreviewDotsPerMm))
+        if (const std::optional<QRectF> box = InkBox::of(page, PreviewDotsPerMm))
             placed = Placed{*box, QSizeF(page.size()) / PreviewDotsPerMm};
         preview->closeButton()->click();
     });

@@ -2,6 +2,7 @@
 // the printable area cuts off, and the calibration chart's marks.
 #include "print/calibration_chart.h"
 #include "print/print_paint.h"
+#include "printer/ink_box.h"
 
 #include <QPainter>
 #include <QTest>
@@ -12,24 +13,10 @@ namespace {
 
 constexpr double DotsPerMm = 10;
 
-// The dark pixels of an image, mm from its top-left corner.
+// The ink on a rendered sheet, mm from its top-left corner.
 std::optional<QRectF> darkBox(const QImage &image)
 {
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (qGray(image.pixel(x, y)) < 128) {
-                left = qMin(left, x);
-                right = qMax(right, x);
-                top = qMin(top, y);
-                bottom = qMax(bottom, y);
-            }
-        }
-    }
-    if (right < 0)
-        return std::nullopt;
-    return QRectF(left / DotsPerMm, top / DotsPerMm, (right + 1 - left) / DotsPerMm,
-                  (bottom + 1 - top) / DotsPerMm);
+    return InkBox::of(image, DotsPerMm);
 }
 
 QImage black(int width, int height)

@@ -1,6 +1,7 @@
 // Every text of the window, its panels and the print dialog fits the control that
 // shows it, and no label's text runs into a sibling's, at the screen scales a desktop
 // offers. Each scale runs in a process of its own: Qt fixes the scale at start.
+#include "every_control.h"
 #include "paper/adjust_panel.h"
 #include "paper/settings_panel.h"
 #include "print/form_prt.h"
@@ -181,20 +182,13 @@ class FitCheck
 void TextFitTest::textFitsAtThisScale()
 {
     TestWindow fixture;
-    fixture.start();
+    QVERIFY(startWithEveryPanel(fixture, QSize(1200, 900)));
     Form1 &w = *fixture.window;
-    QVERIFY(
-        w.LoadIntoPreview(fixture.write("p.png", PictureFiles::filled(1200, 900, Qt::red)), false));
-    w.CommandOption_Click(0);
-    w.CommandAdjust_Click();
     FitCheck check;
     check.checkWindow(&w);
 
-    QTemporaryDir dir;
-    FormPrt dialog(fixture.desktop, &w);
-    dialog.load(dir.path());
-    dialog.show();
-    check.checkWindow(&dialog);
+    ShownPrintDialog shown(fixture.desktop, &w);
+    check.checkWindow(&shown.dialog);
     for (const QString &fault : std::as_const(check.faults))
         qWarning().noquote() << fault;
     QVERIFY2(check.faults.isEmpty(),

@@ -3,6 +3,8 @@
 // Reading what the CUPS PDF test printer wrote: the queue's state, the PDF files,
 // their pages and the dark rectangle on a page, through poppler's command-line tools.
 
+#include "ink_box.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QProcess>
@@ -150,38 +152,10 @@ inline std::optional<QRectF> darkBox(const QString &path, int page, int dotsPerI
               QStringLiteral("-singlefile"), path, prefix})
              .ok)
         return std::nullopt;
-    QFile file(prefix + QStringLiteral(".pgm"));
-    if (!file.open(QIODevice::ReadOnly))
+    const QImage rendered(prefix + QStringLiteral(".pgm"));
+    if (rendered.isNull())
         return std::nullopt;
-    const QByteArray data = file.readAll();
-    // "P5\n<w> <h>\n255\n" then one byte per pixel.
-    const QList<QByteArray> head = data.left(64).split('\n');
-    if (head.size() < 4 || head[0] != "P5")
-        return std::nullopt;
-    const QList<QByteArray> dims = head[1].split(' ');
-    const int width = dims.value(0).toInt();
-    const int height = dims.value(1).toInt();
-    const qsizetype offset = head[0].size() + head[1].size() + head[2].size() + 3;
-    if (width <= 0 || height <= 0 || data.size() < offset + qsizetype(width) * height)
-        return std::nullopt;
-    int left = width, top = height, right = -1, bottom = -1;
-    for (int y = 0; y < height; ++y) {
-        const uchar *row =
-            reinterpret_cast<const uchar *>(data.constData() + offset) + qsizetype(y) * width;
-        for (int x = 0; x < width; ++x) {
-            if (row[x] < 128) {
-                left = qMin(left, x);
-                right = qMax(right, x);
-                top = qMin(top, y);
-                bottom = qMax(bottom, y);
-            }
-        }
-    }
-    if (right < 0)
-        return std::nullopt;
-    const double mmPerDot = 25.4 / dotsPerInch;
-    return QRectF(left * mmPerDot, top * mmPerDot, (right + 1 - left) * mmPerDot,
-                  (bottom + 1 - top) * mmPerDot);
+    return InkBox::of(rendered, dotsPerInch / 25.4);
 }
 
 // Waits for the jobs sent before to finish, then empties the folder: the next PDF in it is
