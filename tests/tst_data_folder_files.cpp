@@ -233,8 +233,9 @@ class DataFolderFilesTest : public QObject
         }
 
         auto window = start();
+        // Removed once the window has been painted.
         for (const QString &name : leftovers)
-            QVERIFY2(!QFile::exists(data(name)), qPrintable(name));
+            QTRY_VERIFY2(!QFile::exists(data(name)), qPrintable(name));
         for (const QString &name : others)
             QVERIFY2(QFile::exists(data(name)), qPrintable(name));
         QVERIFY(QFile::exists(fresh));

@@ -71,6 +71,9 @@ void Form1::finishStartup()
     if (m_unloaded)
         return;
     startHandoverServer();
+    // Taking the save lock syncs a file to disk: not before the first frame.
+    if (m_dataFolderUsable)
+        SavedFiles::removeLeftovers(m_dataFolder, m_startedAt);
 }
 
 void Form1::InitDataFolder()
@@ -80,7 +83,6 @@ void Form1::InitDataFolder()
     const QFileInfo info(m_dataFolder);
     if (info.isDir()) {
         m_dataFolderUsable = true;
-        SavedFiles::removeLeftovers(m_dataFolder, m_startedAt);
         return;
     }
     // On Linux the data location itself may not exist yet on a fresh account.

@@ -1,8 +1,7 @@
 #include "picture/heif_reader.h"
 
+#include "picture/heif_library.h"
 #include "picture/picture_limits.h"
-
-#include <libheif/heif.h>
 
 #include <cstring>
 #include <memory>
@@ -11,17 +10,23 @@ namespace HeifReader {
 
 namespace {
 
+// Called only once functions() has been found to load.
+const HeifLibrary::Functions &lib()
+{
+    return *HeifLibrary::functions();
+}
+
 struct ContextFree
 {
-    void operator()(heif_context *context) const { heif_context_free(context); }
+    void operator()(heif_context *context) const { lib().heif_context_free(context); }
 };
 struct HandleRelease
 {
-    void operator()(heif_image_handle *handle) const { heif_image_handle_release(handle); }
+    void operator()(heif_image_handle *handle) const { lib().heif_image_handle_release(handle); }
 };
 struct ImageRelease
 {
-    void operator()(heif_image *image) const { heif_image_release(image); }
+    void operator()(heif_image *image) const { lib().heif_image_release(image); }
 };
 
 Outcome failureOf(const heif_error &error)
@@ -34,9 +39,9 @@ Outcome failureOf(const heif_error &error)
 
 bool isHeif(const QByteArray &data)
 {
-    if (data.size() < 12)
+    if (data.size() < 12 || !HeifLibrary::functions())
         return false;
-    const heif_filetype_result type = heif_check_filetype(
+    const heif_filetype_result type = lib().heif_check_filetype(
         reinterpret_cast<const uint8_t *>(data.constData()), int(qMin<qsizetype>(data.size(), 64)));
     return type == heif_filetype_yes_supported || type == heif_filetype_yes_unsupported;
 }
@@ -44,49 +49,51 @@ bool isHeif(const QByteArray &data)
 Result read(const QByteArray &data)
 {
     Result result;
-    const std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+    if (!HeifLibrary::functions())
+        return result;
+    const std::unique_ptr<heif_context, ContextFree> context(lib().heif_context_alloc());
     if (!context)
         return {QImage(), Outcome::TooLarge};
-    heif_context_set_maximum_image_size_limit(context.get(), PictureService::MaxSide);
+    lib().heif_context_set_maximum_image_size_limit(context.get(), PictureService::MaxSide);
     // The bytes outlive the context: no copy of a file that may be hundreds of MB.
-    heif_error error = heif_context_read_from_memory_without_copy(context.get(), data.constData(),
-                                                                  data.size(), nullptr);
+    heif_error error = lib().heif_context_read_from_memory_without_copy(
+        context.get(), data.constData(), data.size(), nullptr);
     if (error.code != heif_error_Ok) {
         result.outcome = failureOf(error);
         return result;
     }
     heif_image_handle *rawHandle = nullptr;
-    error = heif_context_get_primary_image_handle(context.get(), &rawHandle);
+    error = lib().heif_context_get_primary_image_handle(context.get(), &rawHandle);
     const std::unique_ptr<heif_image_handle, HandleRelease> handle(rawHandle);
     if (error.code != heif_error_Ok || !handle)
         return result;
 
     // The size after rotation; the limits hold either way round.
-    const QSize size(heif_image_handle_get_width(handle.get()),
-                     heif_image_handle_get_height(handle.get()));
+    const QSize size(lib().heif_image_handle_get_width(handle.get()),
+                     lib().heif_image_handle_get_height(handle.get()));
     if (size.isEmpty())
         return result;
     if (!PictureService::withinLimits(size))
         return {QImage(), Outcome::TooLarge};
 
-    const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
+    const bool alpha = lib().heif_image_handle_has_alpha_channel(handle.get()) != 0;
     heif_image *rawImage = nullptr;
     // Decoding applies the file's rotation and mirroring boxes.
-    error = heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB,
-                              alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
-                              nullptr);
+    error = lib().heif_decode_image(
+        handle.get(), &rawImage, heif_colorspace_RGB,
+        alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr);
     const std::unique_ptr<heif_image, ImageRelease> image(rawImage);
     if (error.code != heif_error_Ok || !image) {
         result.outcome = failureOf(error);
         return result;
     }
-    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
-    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    const int width = lib().heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int height = lib().heif_image_get_height(image.get(), heif_channel_interleaved);
     int stride = 0;
     const uint8_t *pixels =
-        heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+        lib().heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
     if (!pixels || width <= 0 || height <= 0 ||
-        heif_image_get_bits_per_pixel_range(image.get(), heif_channel_interleaved) != 8 ||
+        lib().heif_image_get_bits_per_pixel_range(image.get(), heif_channel_interleaved) != 8 ||
         !PictureService::withinLimits(QSize(width, height)))
         return result;
 
