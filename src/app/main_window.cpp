@@ -27,6 +27,26 @@
 
 using Units::twipsRect;
 
+namespace {
+
+// Measures in twips that several controls share.
+// The window's inner size; the bands across its top span the whole width.
+constexpr int InnerWidth = 10950;
+constexpr int InnerHeight = 7740;
+// Left and right of the window's contents.
+constexpr int EdgeMargin = 120;
+// The paper on the left and the picture preview on the right start below the second row.
+constexpr int WorkAreaTop = 1920;
+// The right-hand column: the preview, the true-size row under it and the caption line
+// start at its left edge.
+constexpr int RightColumnLeft = 5520;
+// The preview is square.
+constexpr int PreviewSide = 4695;
+// The row of the picture's true size, under the preview.
+constexpr int TrueSizeRowTop = 6720;
+
+} // namespace
+
 static void initResources()
 {
 #ifdef PELMO_HAVE_RESOURCES
@@ -60,7 +80,7 @@ Form1::Form1(const StartOptions &options, Desktop &desktop, QWidget *parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    const QRect inner = twipsRect(0, 0, 10950, 7740);
+    const QRect inner = twipsRect(0, 0, InnerWidth, InnerHeight);
     setFixedSize(inner.size());
     setAutoFillBackground(true);
     QPalette palette = this->palette();
@@ -92,7 +112,7 @@ double Form1::innerHeightMm() const
 
 double Form1::previewAreaLeftMm() const
 {
-    return Units::twipsToScreenMm(5520);
+    return Units::twipsToScreenMm(RightColumnLeft);
 }
 
 void Form1::buildControls()
@@ -118,7 +138,7 @@ void Form1::buildToolbar()
 {
     LabelVVer0 = new QLabel(this);
     LabelVVer0->setObjectName(QStringLiteral("LabelVVer0"));
-    LabelVVer0->setGeometry(twipsRect(0, 0, 10950, 975));
+    LabelVVer0->setGeometry(twipsRect(0, 0, InnerWidth, 975));
     LabelVVer0->setAutoFillBackground(true);
     QPalette palette = LabelVVer0->palette();
     palette.setColor(QPalette::Window, QColor(64, 64, 64));
@@ -165,7 +185,7 @@ void Form1::buildSecondRow()
 {
     Label3 = new QLabel(this);
     Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setGeometry(twipsRect(0, 960, 10950, 735));
+    Label3->setGeometry(twipsRect(0, 960, InnerWidth, 735));
     Label3->setAutoFillBackground(true);
     QPalette palette = Label3->palette();
     palette.setColor(QPalette::Window, QColor(128, 255, 128));
@@ -177,19 +197,19 @@ void Form1::buildSecondRow()
         Label2[index] = PanelStyle::label(text, left, top, this);
         Label2[index]->setObjectName(QStringLiteral("Label2_%1").arg(index));
     };
-    label(8, QStringLiteral("用紙"), 120, 1080);
+    label(8, QStringLiteral("用紙"), EdgeMargin, 1080);
     label(0, QStringLiteral("座標(mm)"), 2760, 1080);
     label(1, QStringLiteral("倍率"), 7560, 1080);
     label(7, QStringLiteral("画像 印刷サイズ"), 8520, 1080);
     label(6, QStringLiteral("x"), 9120, 1440);
     label(5, QStringLiteral("mm"), 9960, 1440);
-    label(3, QStringLiteral("画像 実サイズ"), 5520, 6720);
-    label(2, QStringLiteral("x"), 7320, 6720);
-    label(4, QStringLiteral("mm"), 8160, 6720);
+    label(3, QStringLiteral("画像 実サイズ"), RightColumnLeft, TrueSizeRowTop);
+    label(2, QStringLiteral("x"), 7320, TrueSizeRowTop);
+    label(4, QStringLiteral("mm"), 8160, TrueSizeRowTop);
 
     ComboP = new QComboBox(this);
     ComboP->setObjectName(QStringLiteral("ComboP"));
-    ComboP->setGeometry(twipsRect(120, 1320, 2535, 300));
+    ComboP->setGeometry(twipsRect(EdgeMargin, 1320, 2535, 300));
     ComboP->setFont(Fonts::fixedGothic(9));
     ComboP->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
     // The open list shows whole records even though the closed box is narrow.
@@ -235,7 +255,7 @@ void Form1::buildSecondRow()
     CommandFit->setGeometry(twipsRect(7560, 1665, 1395, 240));
 
     const int sizeLefts[4] = {6720, 7560, 8520, 9360};
-    const int sizeTops[4] = {6720, 6720, 1440, 1440};
+    const int sizeTops[4] = {TrueSizeRowTop, TrueSizeRowTop, 1440, 1440};
     const int sizeWidths[4] = {600, 600, 600, 600};
     for (int i = 0; i < 4; ++i) {
         LabelPicsize[i] = new QLabel(this);
@@ -266,22 +286,23 @@ void Form1::buildPreviewAreas()
 
     Picture2 = new PaperView(this);
     Picture2->setObjectName(QStringLiteral("Picture2"));
-    Picture2->move(twipsRect(840, 1920, 0, 0).topLeft());
+    Picture2->move(twipsRect(840, WorkAreaTop, 0, 0).topLeft());
     Picture2->image1()->setLeftMm(float(Units::twipsToScreenMm(960)));
     Picture2->image1()->setTopMm(float(Units::twipsToScreenMm(480)));
 
     Picture1 = new PreviewArea(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(twipsRect(5520, 1920, 4695, 4695));
+    Picture1->setGeometry(twipsRect(RightColumnLeft, WorkAreaTop, PreviewSide, PreviewSide));
 
     Labelqqq = new QLabel(this);
     Labelqqq->setObjectName(QStringLiteral("Labelqqq"));
-    Labelqqq->setGeometry(twipsRect(8760, 6720, 1410, 225));
+    Labelqqq->setGeometry(twipsRect(8760, TrueSizeRowTop, 1410, 225));
     Labelqqq->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     TextFit::shrinkToFit(Labelqqq);
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(twipsRect(5520, 7080, 10950 - 5520 - 120, 300));
+    Label1->setGeometry(
+        twipsRect(RightColumnLeft, 7080, InnerWidth - RightColumnLeft - EdgeMargin, 300));
     Label1->setTextFormat(Qt::PlainText);
 }

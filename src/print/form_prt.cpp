@@ -42,6 +42,14 @@ QLabel *transparentLabel(const QString &text, int left, int top, QWidget *parent
 
 const QString Caption = QStringLiteral("印刷");
 
+// Measures in twips that several controls share.
+// The left edge and width of the column of labels and lists.
+constexpr int ColumnLeft = 360;
+constexpr int ColumnWidth = 4695;
+// The row of the copies and the start and cancel buttons.
+constexpr int BottomRowTop = 2520;
+constexpr int StartButtonHeight = 495;
+
 } // namespace
 
 FormPrt::FormPrt(Desktop &desktop, QWidget *parent) : QDialog(parent), m_desktop(desktop)
@@ -55,7 +63,8 @@ FormPrt::FormPrt(Desktop &desktop, QWidget *parent) : QDialog(parent), m_desktop
     buildControls();
     connectControls();
     // The outer 5415 x 3210 twips less a window frame, yet tall enough for the buttons.
-    setFixedSize(Units::twipsToWholePixels(5415) - 8, Units::twipsToWholePixels(2520 + 495) + 6);
+    setFixedSize(Units::twipsToWholePixels(5415) - 8,
+                 Units::twipsToWholePixels(BottomRowTop + StartButtonHeight) + 6);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     m_device.makeCurrent(PrintDevice::systemPrinter());
@@ -63,14 +72,14 @@ FormPrt::FormPrt(Desktop &desktop, QWidget *parent) : QDialog(parent), m_desktop
 
 void FormPrt::buildControls()
 {
-    LabelPrt[0] = transparentLabel(QStringLiteral("プリンタ名"), 360, 120, this);
-    LabelPrt[1] = transparentLabel(QStringLiteral("印刷部数"), 360, 2520, this);
-    LabelPrt[2] = transparentLabel(QStringLiteral("用紙指定"), 360, 1320, this);
+    LabelPrt[0] = transparentLabel(QStringLiteral("プリンタ名"), ColumnLeft, 120, this);
+    LabelPrt[1] = transparentLabel(QStringLiteral("印刷部数"), ColumnLeft, BottomRowTop, this);
+    LabelPrt[2] = transparentLabel(QStringLiteral("用紙指定"), ColumnLeft, 1320, this);
 
     ComboPrt = new QComboBox(this);
     ComboPrt->setObjectName(QStringLiteral("ComboPrt"));
     ComboPrt->setFont(listFont(14.25));
-    ComboPrt->setGeometry(twipsRect(360, 360, 4695, 405));
+    ComboPrt->setGeometry(twipsRect(ColumnLeft, 360, ColumnWidth, 405));
     ComboPrt->setAccessibleName(LabelPrt[0]->text());
     TextFit::shrinkToFit(ComboPrt);
 
@@ -85,7 +94,7 @@ void FormPrt::buildControls()
     hintFont.setPixelSize(10);
     LabelF1->setFont(hintFont);
     LabelF1->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
-    LabelF1->setGeometry(twipsRect(360, 840, 3450, 420));
+    LabelF1->setGeometry(twipsRect(ColumnLeft, 840, 3450, 420));
     TextFit::shrinkToFit(LabelF1);
 
     Command2 = new QPushButton(QStringLiteral("プロパティ"), this);
@@ -103,7 +112,7 @@ void FormPrt::buildControls()
     LabelNoPrinter->setObjectName(QStringLiteral("LabelNoPrinter"));
     LabelNoPrinter->setAttribute(Qt::WA_TranslucentBackground);
     LabelNoPrinter->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
-    LabelNoPrinter->setGeometry(twipsRect(360, 2070, 4695, 330));
+    LabelNoPrinter->setGeometry(twipsRect(ColumnLeft, 2070, ColumnWidth, 330));
     // One line: the font shrinks until the whole text fits the dialog's width.
     QFont noPrinterFont = LabelNoPrinter->font();
     for (int pixels = 13; pixels > 8; --pixels) {
@@ -118,14 +127,14 @@ void FormPrt::buildControls()
     ComboPSL = new QComboBox(this);
     ComboPSL->setObjectName(QStringLiteral("ComboPSL"));
     ComboPSL->setFont(listFont(14.25));
-    ComboPSL->setGeometry(twipsRect(360, 1560, 3495, 405));
+    ComboPSL->setGeometry(twipsRect(ColumnLeft, 1560, 3495, 405));
     ComboPSL->setAccessibleName(LabelPrt[2]->text());
     TextFit::shrinkToFit(ComboPSL);
 
     TextPrt = new LimitedLineEdit(3, this);
     TextPrt->setObjectName(QStringLiteral("TextPrt"));
     TextPrt->setFont(listFont(14.25));
-    TextPrt->setGeometry(twipsRect(1200, 2520, 615, 420));
+    TextPrt->setGeometry(twipsRect(1200, BottomRowTop, 615, 420));
     TextPrt->setText(QStringLiteral("1"));
     TextPrt->setAccessibleName(LabelPrt[1]->text());
     TextFit::shrinkToFit(TextPrt);
@@ -137,20 +146,20 @@ void FormPrt::buildControls()
         CommandC[i] = new QPushButton(arrows[i], this);
         CommandC[i]->setAccessibleName(arrowNames[i]);
         CommandC[i]->setFont(listFont(6));
-        CommandC[i]->setGeometry(twipsRect(1800, 2520 + 210 * i, 495, 210));
+        CommandC[i]->setGeometry(twipsRect(1800, BottomRowTop + 210 * i, 495, 210));
         CommandC[i]->setAutoDefault(false);
     }
 
     CommandPrt[0] = new QPushButton(QStringLiteral("印刷開始"), this);
-    CommandPrt[0]->setGeometry(twipsRect(2640, 2520, 1215, 495));
+    CommandPrt[0]->setGeometry(twipsRect(2640, BottomRowTop, 1215, StartButtonHeight));
     CommandPrt[0]->setDefault(true);
     CommandPrt[1] = new QPushButton(QStringLiteral("キャンセル"), this);
-    CommandPrt[1]->setGeometry(twipsRect(3960, 2520, 1215, 495));
+    CommandPrt[1]->setGeometry(twipsRect(3960, BottomRowTop, 1215, StartButtonHeight));
     CommandPrt[1]->setAutoDefault(false);
     Command2->setAutoDefault(false);
 
     LabelBool = new QLabel(QStringLiteral("*"), this);
-    LabelBool->move(Units::twipsToWholePixels(5280), Units::twipsToWholePixels(2520));
+    LabelBool->move(Units::twipsToWholePixels(5280), Units::twipsToWholePixels(BottomRowTop));
     LabelBool->hide();
 }
 

@@ -11,6 +11,27 @@ namespace PrintJob {
 
 namespace {
 
+// Margins of the layout, in mm. A position on the paper counts from the paper's
+// corner, the printer's from the corner of its printable area: these carry one to the
+// other.
+constexpr double PrintableTop = 2;    // the printable area starts this far below the edge
+constexpr double PrintableLeft = 5.5; // and this far in from the left
+// Auto-1's page of its own is the paper with this much all round, so the printer's
+// margins fall outside the paper.
+constexpr double PageMargin = 5;
+// On a page whose size the printer is told (Auto-1, a printer paper) the picture moves
+// right by PageMargin and back by this; the two stay separate steps so the sums round
+// as they always have.
+constexpr double SizedPageBackH = 2;
+// The automatic modes place the paper this far inside the A4 sheet's printable area; A4,
+// B5 and the postcard on their own paper have this margin on each side.
+constexpr double SheetMargin = 3;
+// Auto-2 feeds A4, B5 and the postcard a little further left.
+constexpr double Auto2ExtraH = 2;
+// Landscape pages turn about the A4 sheet's short side.
+constexpr double A4ShortSide = 210;
+constexpr double A4LongSide = 297;
+
 // The offsets are single-precision values fed by double-precision formulas.
 float single(double value)
 {
@@ -62,53 +83,58 @@ Description compose(const LayoutTexts &layout, const DialogChoice &choice)
         job.paperSteps.append({PaperA4, 0, 0});
         if (layout.paperIndex == IndexKaku2) {
             // 角型２号 does not fit the user-defined page: it is printed as on A4.
-            job.paperWidthLabel = QStringLiteral("210");
-            job.paperHeightLabel = QStringLiteral("297");
-            paperW = 210;
-            paperH = 297;
+            paperW = A4ShortSide;
+            paperH = A4LongSide;
+            job.paperWidthLabel = NumberRules::doubleToText(paperW);
+            job.paperHeightLabel = NumberRules::doubleToText(paperH);
         }
-        offsetV = single(adjV - 2 + flapV);
-        offsetH = single(adjH - 5.5 + flapH);
+        offsetV = single(adjV - PrintableTop + flapV);
+        offsetH = single(adjH - PrintableLeft + flapH);
         if (mode == Auto1) {
-            PaperStep page{PaperUserDefined, mmToTwips(10 + paperW), mmToTwips(10 + paperH + flap)};
-            offsetH = single(double(offsetH) + 5 - 2);
+            constexpr double Around = 2 * PageMargin;
+            PaperStep page{PaperUserDefined, mmToTwips(Around + paperW),
+                           mmToTwips(Around + paperH + flap)};
+            offsetH = single(double(offsetH) + PageMargin - SizedPageBackH);
             if (landscape) {
-                page.heightTwips = mmToTwips(10 + paperW + flap);
-                page.widthTwips = mmToTwips(10 + paperH);
-                offsetV = single(double(offsetV) + 10 - 210 + paperH);
-                offsetH = single(double(offsetH) - 5);
+                page.heightTwips = mmToTwips(Around + paperW + flap);
+                page.widthTwips = mmToTwips(Around + paperH);
+                offsetV = single(double(offsetV) + Around - A4ShortSide + paperH);
+                offsetH = single(double(offsetH) - PageMargin);
             }
             job.paperSteps.append(page);
         } else if (landscape) {
-            offsetV = single(double(offsetV) - (210 - paperH) / 2);
+            offsetV = single(double(offsetV) - (A4ShortSide - paperH) / 2);
         } else {
             // Centres the paper across the printable width of the A4 sheet.
-            offsetH = single(double(offsetH) + (choice.a4PrintableWidth - paperW) / 2 + 3);
+            offsetH =
+                single(double(offsetH) + (choice.a4PrintableWidth - paperW) / 2 + SheetMargin);
         }
-        offsetV = single(double(offsetV) - 3);
+        offsetV = single(double(offsetV) - SheetMargin);
     } else if (mode == NoSetting) {
-        offsetV = single(adjV - 2 + flapV);
-        offsetH = single(adjH - 5.5 + flapH);
+        offsetV = single(adjV - PrintableTop + flapV);
+        offsetH = single(adjH - PrintableLeft + flapH);
     } else {
         job.paperSteps.append({rowPaperNumber(choice.modeRowText), 0, 0});
-        offsetV = single(adjV - 2);
-        offsetH = single(adjH - 5.5);
-        offsetH = single(double(offsetH) + 5 - 2);
+        offsetV = single(adjV - PrintableTop);
+        offsetH = single(adjH - PrintableLeft);
+        offsetH = single(double(offsetH) + PageMargin - SizedPageBackH);
         if (landscape) {
-            offsetV = single(paperH - 215);
-            offsetH = -5;
+            // The turn below adds back A4ShortSide - paperH: the page ends up PageMargin
+            // up and to the left, whatever the corrections.
+            offsetV = single(paperH - (A4ShortSide + PageMargin));
+            offsetH = single(-PageMargin);
         }
     }
 
     if (landscape) {
         job.orientation = Orientation::Landscape;
-        offsetV = single(double(offsetV) + 210 - paperH);
+        offsetV = single(double(offsetV) + A4ShortSide - paperH);
     }
 
     // A4, B5 and the postcard on its own paper: the offsets count from the sheet, and
     // the horizontal correction runs the other way.
     const int postcard = NumberRules::textToWhole(choice.postcardTag).value_or(0);
-    const double auto2Extra = mode == Auto2 ? 2 : 0;
+    const double auto2Extra = mode == Auto2 ? Auto2ExtraH : 0;
     std::optional<int> ownPaper;
     if (layout.paperIndex == IndexPostcard && postcard != 0)
         ownPaper = postcard;
@@ -118,8 +144,8 @@ Description compose(const LayoutTexts &layout, const DialogChoice &choice)
         ownPaper = PaperB5;
     if (ownPaper) {
         job.paperSteps.append({*ownPaper, 0, 0});
-        offsetV = single(adjV - 3 + flap);
-        offsetH = single(-3 - adjH - auto2Extra);
+        offsetV = single(adjV - SheetMargin + flap);
+        offsetH = single(-SheetMargin - adjH - auto2Extra);
     }
 
     job.offsetV = offsetV;
