@@ -153,10 +153,12 @@ class DataFolderFilesTest : public QObject
     void pipeInPlaceOfAFile_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("settings") << "pelmo.ini";
-        QTest::newRow("print choice") << "qsprtpelmo";
-        QTest::newRow("last picture") << "pelmo.sys";
+        // clang-format off
+        QTest::newRow("settings")           << "pelmo.ini";
+        QTest::newRow("print choice")       << "qsprtpelmo";
+        QTest::newRow("last picture")       << "pelmo.sys";
         QTest::newRow("start-up hand-over") << "qhollin.sys";
+        // clang-format on
     }
 
     void pipeInPlaceOfAFile()
@@ -182,9 +184,11 @@ class DataFolderFilesTest : public QObject
     void linkInPlaceOfAFile_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("settings") << "pelmo.ini";
+        // clang-format off
+        QTest::newRow("settings")     << "pelmo.ini";
         QTest::newRow("print choice") << "qsprtpelmo";
         QTest::newRow("last picture") << "pelmo.sys";
+        // clang-format on
     }
 
     void linkInPlaceOfAFile()
@@ -248,14 +252,12 @@ class DataFolderFilesTest : public QObject
         QTest::addColumn<QStringList>("folders"); // made in the files' places
         QTest::addColumn<bool>("readOnly");
         QTest::addColumn<QStringList>("named"); // what the message names
-        QTest::newRow("folder in place of the settings")
-            << QStringList{"pelmo.ini"} << false << QStringList{"pelmo.ini"};
-        QTest::newRow("folder in place of the picture")
-            << QStringList{"pelmo.sys"} << false << QStringList{"pelmo.sys"};
-        QTest::newRow("both") << QStringList{"pelmo.ini", "pelmo.sys"} << false
-                              << QStringList{"pelmo.ini", "pelmo.sys"};
-        QTest::newRow("read-only folder")
-            << QStringList{} << true << QStringList{"pelmo.ini", "pelmo.sys"};
+        // clang-format off
+        QTest::newRow("folder in place of the settings") << QStringList{"pelmo.ini"}              << false << QStringList{"pelmo.ini"};
+        QTest::newRow("folder in place of the picture")  << QStringList{"pelmo.sys"}              << false << QStringList{"pelmo.sys"};
+        QTest::newRow("both")                            << QStringList{"pelmo.ini", "pelmo.sys"} << false << QStringList{"pelmo.ini", "pelmo.sys"};
+        QTest::newRow("read-only folder")                << QStringList{}                         << true  << QStringList{"pelmo.ini", "pelmo.sys"};
+        // clang-format on
     }
 
     void saveFailure()

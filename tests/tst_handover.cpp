@@ -147,22 +147,24 @@ class TestHandover : public QObject
         QTest::addColumn<QByteArray>("payload");
         QTest::addColumn<bool>("marker");
         QTest::addColumn<QString>("caption"); // "" when nothing is taken
-        QTest::newRow("Tessil") << QByteArray("123_1") << true << "Tessilから取り込み";
-        QTest::newRow("Corvad") << QByteArray("122_1") << true << "Corvadから取り込み";
-        QTest::newRow("Hollin") << QByteArray("121_1") << true << "Hollinから取り込み";
-        QTest::newRow("trailing NUL") << QByteArray("123_1\0", 6) << true << "Tessilから取り込み";
-        QTest::newRow("blanks") << QByteArray(" 123 _ 1") << true << "Tessilから取り込み";
-        QTest::newRow("no shift") << QByteArray("123_0") << true << "";
-        QTest::newRow("shift and ctrl") << QByteArray("123_3") << true << "";
-        QTest::newRow("other key") << QByteArray("124_1") << true << "";
-        QTest::newRow("idle text") << QByteArray("SEND") << true << "";
-        QTest::newRow("no separator") << QByteArray("1231") << true << "";
-        QTest::newRow("beyond 16 bits") << QByteArray("65659_1") << true << "";
-        QTest::newRow("shift beyond 16 bits") << QByteArray("123_65537") << true << "";
-        QTest::newRow("empty") << QByteArray() << true << "";
-        QTest::newRow("binary") << QByteArray("\xff\xfe\x00\x01", 4) << true << "";
-        QTest::newRow("marker missing") << QByteArray("123_1") << false << "";
-        QTest::newRow("marker missing, Hollin") << QByteArray("121_1") << false << "";
+        // clang-format off
+        QTest::newRow("Tessil")                 << QByteArray("123_1")               << true  << "Tessilから取り込み";
+        QTest::newRow("Corvad")                 << QByteArray("122_1")               << true  << "Corvadから取り込み";
+        QTest::newRow("Hollin")                 << QByteArray("121_1")               << true  << "Hollinから取り込み";
+        QTest::newRow("trailing NUL")           << QByteArray("123_1\0", 6)          << true  << "Tessilから取り込み";
+        QTest::newRow("blanks")                 << QByteArray(" 123 _ 1")            << true  << "Tessilから取り込み";
+        QTest::newRow("no shift")               << QByteArray("123_0")               << true  << "";
+        QTest::newRow("shift and ctrl")         << QByteArray("123_3")               << true  << "";
+        QTest::newRow("other key")              << QByteArray("124_1")               << true  << "";
+        QTest::newRow("idle text")              << QByteArray("SEND")                << true  << "";
+        QTest::newRow("no separator")           << QByteArray("1231")                << true  << "";
+        QTest::newRow("beyond 16 bits")         << QByteArray("65659_1")             << true  << "";
+        QTest::newRow("shift beyond 16 bits")   << QByteArray("123_65537")           << true  << "";
+        QTest::newRow("empty")                  << QByteArray()                      << true  << "";
+        QTest::newRow("binary")                 << QByteArray("\xff\xfe\x00\x01", 4) << true  << "";
+        QTest::newRow("marker missing")         << QByteArray("123_1")               << false << "";
+        QTest::newRow("marker missing, Hollin") << QByteArray("121_1")               << false << "";
+        // clang-format on
     }
 
     void payloads()
@@ -194,14 +196,12 @@ class TestHandover : public QObject
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("caption");
         // The caption and the measured picture as the sender ends.
-        QTest::newRow("Tessil") << "123_1"
-                                << "Tessilから取り込み/16.9";
-        QTest::newRow("Corvad") << "122_1"
-                                << "Corvadから取り込み/16.9";
-        QTest::newRow("Hollin") << "121_1"
-                                << "Hollinから取り込み/16.9";
-        QTest::newRow("ignored") << "124_1"
-                                 << "/none";
+        // clang-format off
+        QTest::newRow("Tessil")  << "123_1" << "Tessilから取り込み/16.9";
+        QTest::newRow("Corvad")  << "122_1" << "Corvadから取り込み/16.9";
+        QTest::newRow("Hollin")  << "121_1" << "Hollinから取り込み/16.9";
+        QTest::newRow("ignored") << "124_1" << "/none";
+        // clang-format on
     }
 
     void sender()
@@ -226,10 +226,12 @@ class TestHandover : public QObject
     void refusedRequests_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("larger than 64 KiB") << withLength(64 * 1024 + 1, "123_1");
-        QTest::newRow("4 GiB") << withLength(0xffffffffu, "123_1");
-        QTest::newRow("cut off") << withLength(10, "123_1");
+        // clang-format off
+        QTest::newRow("larger than 64 KiB")   << withLength(64 * 1024 + 1, "123_1");
+        QTest::newRow("4 GiB")                << withLength(0xffffffffu, "123_1");
+        QTest::newRow("cut off")              << withLength(10, "123_1");
         QTest::newRow("cut off in the count") << QByteArray("\x05\x00", 2);
+        // clang-format on
     }
 
     void refusedRequests()
@@ -268,8 +270,10 @@ class TestHandover : public QObject
     void unreadableSharedFile_data()
     {
         QTest::addColumn<QByteArray>("content"); // "" removes the file
+        // clang-format off
         QTest::newRow("missing") << QByteArray();
         QTest::newRow("damaged") << QByteArray("\x89PNG\r\n\x1a\n broken");
+        // clang-format on
     }
 
     void unreadableSharedFile()
@@ -295,17 +299,15 @@ class TestHandover : public QObject
         QTest::addColumn<bool>("marker");
         QTest::addColumn<QString>("caption");
         const int shift = Qt::ShiftModifier;
-        QTest::newRow("Shift+F12 in a box")
-            << int(Qt::Key_F12) << shift << true << true << "Tessilから取り込み";
-        QTest::newRow("Shift+F11 on the window")
-            << int(Qt::Key_F11) << shift << false << true << "Corvadから取り込み";
-        QTest::newRow("Shift+F10 in a box")
-            << int(Qt::Key_F10) << shift << true << true << "Hollinから取り込み";
-        QTest::newRow("F12 alone") << int(Qt::Key_F12) << 0 << true << true << "";
-        QTest::newRow("Ctrl+Shift+F12")
-            << int(Qt::Key_F12) << int(shift | Qt::ControlModifier) << true << true << "";
-        QTest::newRow("Shift+F9") << int(Qt::Key_F9) << shift << false << true << "";
-        QTest::newRow("marker missing") << int(Qt::Key_F12) << shift << true << false << "";
+        // clang-format off
+        QTest::newRow("Shift+F12 in a box")      << int(Qt::Key_F12) << shift                            << true  << true  << "Tessilから取り込み";
+        QTest::newRow("Shift+F11 on the window") << int(Qt::Key_F11) << shift                            << false << true  << "Corvadから取り込み";
+        QTest::newRow("Shift+F10 in a box")      << int(Qt::Key_F10) << shift                            << true  << true  << "Hollinから取り込み";
+        QTest::newRow("F12 alone")               << int(Qt::Key_F12) << 0                                << true  << true  << "";
+        QTest::newRow("Ctrl+Shift+F12")          << int(Qt::Key_F12) << int(shift | Qt::ControlModifier) << true  << true  << "";
+        QTest::newRow("Shift+F9")                << int(Qt::Key_F9)  << shift                            << false << true  << "";
+        QTest::newRow("marker missing")          << int(Qt::Key_F12) << shift                            << true  << false << "";
+        // clang-format on
     }
 
     void keys()

@@ -133,8 +133,10 @@ class HandoverProcessesTest : public QObject
     {
         QTest::addColumn<int>("fileLimit");
         QTest::addColumn<int>("connections");
-        QTest::newRow("limit 48, 300 connections") << 48 << 300;
+        // clang-format off
+        QTest::newRow("limit 48, 300 connections")    << 48   << 300;
         QTest::newRow("limit 1024, 1066 connections") << 1024 << 1066;
+        // clang-format on
     }
 
     void flood()
@@ -177,8 +179,10 @@ class HandoverProcessesTest : public QObject
     void longHome_data()
     {
         QTest::addColumn<bool>("runtimeFolder");
-        QTest::newRow("with a runtime folder") << true;
+        // clang-format off
+        QTest::newRow("with a runtime folder")    << true;
         QTest::newRow("without a runtime folder") << false;
+        // clang-format on
     }
 
     void longHome()

@@ -83,9 +83,11 @@ class TestLaunch : public QObject
     {
         QTest::addColumn<int>("button");
         QTest::addColumn<QString>("executable");
-        QTest::newRow("Tessil") << 5 << "tessil";
-        QTest::newRow("Corvad") << 7 << "corvad";
+        // clang-format off
+        QTest::newRow("Tessil")          << 5 << "tessil";
+        QTest::newRow("Corvad")          << 7 << "corvad";
         QTest::newRow("Hollin (hidden)") << 8 << "hollin";
+        // clang-format on
     }
 
     void startsSibling()
@@ -113,12 +115,11 @@ class TestLaunch : public QObject
         QTest::addColumn<int>("button");
         QTest::addColumn<QString>("firstLine");
         QTest::addColumn<int>("answer");
-        QTest::newRow("Tessil, yes")
-            << 5 << "Tessil Ver21 をインストールする必要があります。" << int(QMessageBox::Yes);
-        QTest::newRow("Corvad, no")
-            << 7 << "Corvad Ver21 をインストールする必要があります。" << int(QMessageBox::No);
-        QTest::newRow("Hollin, yes")
-            << 8 << "Hollin Ver21 をインストールする必要があります。" << int(QMessageBox::Yes);
+        // clang-format off
+        QTest::newRow("Tessil, yes") << 5 << "Tessil Ver21 をインストールする必要があります。" << int(QMessageBox::Yes);
+        QTest::newRow("Corvad, no")  << 7 << "Corvad Ver21 をインストールする必要があります。" << int(QMessageBox::No);
+        QTest::newRow("Hollin, yes") << 8 << "Hollin Ver21 をインストールする必要があります。" << int(QMessageBox::Yes);
+        // clang-format on
     }
 
     void missingSibling()
@@ -187,8 +188,10 @@ class TestLaunch : public QObject
     {
         QTest::addColumn<int>("answer");
         QTest::addColumn<int>("opened");
+        // clang-format off
         QTest::newRow("yes") << int(QMessageBox::Yes) << 1;
-        QTest::newRow("no") << int(QMessageBox::No) << 0;
+        QTest::newRow("no")  << int(QMessageBox::No)  << 0;
+        // clang-format on
     }
 
     void missingPrinterSettingsTool()

@@ -314,18 +314,12 @@ void MainWindowTest::adjustmentEditing_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("boxText");
     QTest::addColumn<QString>("workingText");
-    QTest::newRow("comma on the current paper") << 4 << 1 << "1,5"
-                                                << "1.5"
-                                                << "1.5";
-    QTest::newRow("comma on another paper") << 0 << 1 << "1,5"
-                                            << "1.5"
-                                            << "0";
-    QTest::newRow("vertical of the current paper") << 4 << 0 << "-2"
-                                                   << "-2"
-                                                   << "-2";
-    QTest::newRow("sender of the current paper") << 4 << 2 << ".5"
-                                                 << ".5"
-                                                 << ".5";
+    // clang-format off
+    QTest::newRow("comma on the current paper")    << 4 << 1 << "1,5" << "1.5" << "1.5";
+    QTest::newRow("comma on another paper")        << 0 << 1 << "1,5" << "1.5" << "0";
+    QTest::newRow("vertical of the current paper") << 4 << 0 << "-2"  << "-2"  << "-2";
+    QTest::newRow("sender of the current paper")   << 4 << 2 << ".5"  << ".5"  << ".5";
+    // clang-format on
 }
 
 void MainWindowTest::adjustmentEditing()

@@ -67,7 +67,9 @@ void PhotosWindowTest::uprightThroughEveryEntrance_data()
     QTest::addColumn<QString>("way");
     for (const char *way : {"dialog", "drop", "hand-over argument", "open with", "hand-over key",
                             "restored last picture"})
+        // clang-format off
         QTest::newRow(way) << QString::fromLatin1(way);
+    // clang-format on
 }
 
 void PhotosWindowTest::uprightThroughEveryEntrance()
@@ -130,9 +132,11 @@ void PhotosWindowTest::uprightThroughEveryEntrance()
 void PhotosWindowTest::openWithIgnoresWhatIsNoFile_data()
 {
     QTest::addColumn<QString>("argument");
+    // clang-format off
     QTest::newRow("missing file") << "missing.jpg";
-    QTest::newRow("folder") << "folder";
-    QTest::newRow("two words") << "qhollin extra";
+    QTest::newRow("folder")       << "folder";
+    QTest::newRow("two words")    << "qhollin extra";
+    // clang-format on
 }
 
 void PhotosWindowTest::openWithIgnoresWhatIsNoFile()

@@ -175,8 +175,10 @@ class PictureFirstTest : public QObject
     void stepsRightAfterUseFullPixels_data()
     {
         QTest::addColumn<QString>("step");
-        QTest::newRow("turn") << "turn";
+        // clang-format off
+        QTest::newRow("turn")         << "turn";
         QTest::newRow("save at exit") << "save";
+        // clang-format on
     }
 
     void stepsRightAfterUseFullPixels()
@@ -204,8 +206,10 @@ class PictureFirstTest : public QObject
     void secondPictureWins_data()
     {
         QTest::addColumn<bool>("secondLarge");
+        // clang-format off
         QTest::newRow("large after large") << true;
         QTest::newRow("small after large") << false;
+        // clang-format on
     }
 
     void secondPictureWins()

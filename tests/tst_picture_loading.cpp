@@ -117,11 +117,13 @@ void PictureLoadingTest::dialogCancelled()
 void PictureLoadingTest::dialogFileUnreadable_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("zero bytes") << "zero";
-    QTest::newRow("text named bmp") << "text";
-    QTest::newRow("folder") << "folder";
+    // clang-format off
+    QTest::newRow("zero bytes")             << "zero";
+    QTest::newRow("text named bmp")         << "text";
+    QTest::newRow("folder")                 << "folder";
     QTest::newRow("60000 x 60000 declared") << "huge";
-    QTest::newRow("truncated jpeg") << "cut";
+    QTest::newRow("truncated jpeg")         << "cut";
+    // clang-format on
 }
 
 void PictureLoadingTest::dialogFileUnreadable()
@@ -178,8 +180,10 @@ void PictureLoadingTest::iconComesInAtSmallSize()
 void PictureLoadingTest::drop_data()
 {
     QTest::addColumn<bool>("onPicture");
-    QTest::newRow("on the empty area") << false;
+    // clang-format off
+    QTest::newRow("on the empty area")    << false;
     QTest::newRow("on the shown picture") << true;
+    // clang-format on
 }
 
 void PictureLoadingTest::drop()
@@ -233,8 +237,10 @@ void PictureLoadingTest::failedDropChangesNothing()
 void PictureLoadingTest::dropWithoutFiles_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("dragged text") << "text";
+    // clang-format off
+    QTest::newRow("dragged text")  << "text";
     QTest::newRow("a web address") << "web";
+    // clang-format on
 }
 
 void PictureLoadingTest::dropWithoutFiles()
@@ -265,18 +271,14 @@ void PictureLoadingTest::startArgument_data()
     QTest::addColumn<QString>("argument");
     QTest::addColumn<QString>("caption"); // "" when nothing is loaded
 
-    QTest::newRow("qhollin") << "qhollin"
-                             << "Hollinで作成した判子画像";
-    QTest::newRow("qcorvad") << "qcorvad"
-                             << "Corvadで作成した画像";
-    QTest::newRow("qsmavl") << "qsmavl"
-                            << "Mavrelの画像";
-    QTest::newRow("letter case counts") << "QCORVAD"
-                                        << "";
-    QTest::newRow("the whole text counts") << "qcorvad x"
-                                           << "";
-    QTest::newRow("no argument") << ""
-                                 << "";
+    // clang-format off
+    QTest::newRow("qhollin")               << "qhollin"   << "Hollinで作成した判子画像";
+    QTest::newRow("qcorvad")               << "qcorvad"   << "Corvadで作成した画像";
+    QTest::newRow("qsmavl")                << "qsmavl"    << "Mavrelの画像";
+    QTest::newRow("letter case counts")    << "QCORVAD"   << "";
+    QTest::newRow("the whole text counts") << "qcorvad x" << "";
+    QTest::newRow("no argument")           << ""          << "";
+    // clang-format on
 }
 
 void PictureLoadingTest::startArgument()

@@ -49,22 +49,17 @@ void PictureServiceTest::loadsByContent_data()
 
     const QImage green = filled(40, 30, QColor(0, 200, 0));
     // The hand-over files end in ".sys" whatever they hold; a name may also lie.
-    QTest::newRow("bitmap") << encode(green, "BMP") << "pelmo.sys" << QSize(40, 30)
-                            << QColor(0, 200, 0);
-    QTest::newRow("jpeg") << encode(green, "JPEG") << "qhollin.sys" << QSize(40, 30)
-                          << QColor(0, 200, 0);
-    QTest::newRow("png named jpg")
-        << encode(green, "PNG") << "photo.jpg" << QSize(40, 30) << QColor(0, 200, 0);
-    QTest::newRow("gif") << redAndTransparentGif() << "sendMav.sys" << QSize(2, 1)
-                         << QColor(255, 0, 0);
-    QTest::newRow("gif of many blocks")
-        << stripedGif(300, 200) << "qcorvad.sys" << QSize(300, 200) << QColor(255, 0, 0);
-    QTest::newRow("top-down bitmap")
-        << topDown(encode(green, "BMP")) << "c.sys" << QSize(40, 30) << QColor(0, 200, 0);
-    QTest::newRow("icon") << encode(filled(32, 32, Qt::blue, QImage::Format_ARGB32), "ICO")
-                          << "icon.sys" << QSize(32, 32) << QColor(0, 0, 255);
-    QTest::newRow("webp") << encode(green, "WEBP") << "a.sys" << QSize(40, 30) << QColor(0, 200, 0);
-    QTest::newRow("tiff") << encode(green, "TIFF") << "b.sys" << QSize(40, 30) << QColor(0, 200, 0);
+    // clang-format off
+    QTest::newRow("bitmap")             << encode(green, "BMP")                                           << "pelmo.sys"   << QSize(40, 30)   << QColor(0, 200, 0);
+    QTest::newRow("jpeg")               << encode(green, "JPEG")                                          << "qhollin.sys" << QSize(40, 30)   << QColor(0, 200, 0);
+    QTest::newRow("png named jpg")      << encode(green, "PNG")                                           << "photo.jpg"   << QSize(40, 30)   << QColor(0, 200, 0);
+    QTest::newRow("gif")                << redAndTransparentGif()                                         << "sendMav.sys" << QSize(2, 1)     << QColor(255, 0, 0);
+    QTest::newRow("gif of many blocks") << stripedGif(300, 200)                                           << "qcorvad.sys" << QSize(300, 200) << QColor(255, 0, 0);
+    QTest::newRow("top-down bitmap")    << topDown(encode(green, "BMP"))                                  << "c.sys"       << QSize(40, 30)   << QColor(0, 200, 0);
+    QTest::newRow("icon")               << encode(filled(32, 32, Qt::blue, QImage::Format_ARGB32), "ICO") << "icon.sys"    << QSize(32, 32)   << QColor(0, 0, 255);
+    QTest::newRow("webp")               << encode(green, "WEBP")                                          << "a.sys"       << QSize(40, 30)   << QColor(0, 200, 0);
+    QTest::newRow("tiff")               << encode(green, "TIFF")                                          << "b.sys"       << QSize(40, 30)   << QColor(0, 200, 0);
+    // clang-format on
 }
 
 void PictureServiceTest::loadsByContent()
@@ -107,24 +102,26 @@ void PictureServiceTest::refusesWhatIsNoPicture_data()
     const QByteArray jpeg = encode(photo, "JPEG");
     const QByteArray png = encode(photo, "PNG");
 
-    QTest::newRow("zero bytes") << "empty.bmp" << QByteArray();
-    QTest::newRow("text named jpg") << "note.jpg" << QByteArray("not a picture at all\r\n");
-    QTest::newRow("truncated jpeg") << "cut.jpg" << jpeg.left(jpeg.size() / 2);
-    QTest::newRow("truncated png") << "cut.png" << png.left(png.size() / 2);
+    // clang-format off
+    QTest::newRow("zero bytes")                 << "empty.bmp"   << QByteArray();
+    QTest::newRow("text named jpg")             << "note.jpg"    << QByteArray("not a picture at all\r\n");
+    QTest::newRow("truncated jpeg")             << "cut.jpg"     << jpeg.left(jpeg.size() / 2);
+    QTest::newRow("truncated png")              << "cut.png"     << png.left(png.size() / 2);
     // Decoders show these with the missing rows black, or as what their buffer held.
     const QByteArray bmp = encode(photo, "BMP");
     const QByteArray gif = stripedGif(600, 400);
-    QTest::newRow("cut-off bmp") << "cut.bmp" << bmp.left(bmp.size() * 6 / 10);
-    QTest::newRow("bmp short of its last byte") << "short.bmp" << bmp.chopped(1);
-    QTest::newRow("top-down bmp cut off") << "down.bmp" << topDown(bmp).left(bmp.size() * 6 / 10);
-    QTest::newRow("cut-off gif") << "cut.gif" << gif.left(gif.size() * 6 / 10);
-    QTest::newRow("gif without its trailer") << "open.gif" << gif.chopped(1);
-    QTest::newRow("png without IEND") << "open.png" << png.chopped(12);
-    QTest::newRow("60000 x 60000 declared") << "huge.png" << pngHeaderOnly(60000, 60000);
-    QTest::newRow("30000 x 10 declared") << "wide.png" << pngHeaderOnly(30000, 10);
-    QTest::newRow("missing") << "missing.png" << QByteArray("-");
-    QTest::newRow("folder") << "folder.jpg" << QByteArray("/");
-    QTest::newRow("pipe") << "pipe.png" << QByteArray("|");
+    QTest::newRow("cut-off bmp")                << "cut.bmp"     << bmp.left(bmp.size() * 6 / 10);
+    QTest::newRow("bmp short of its last byte") << "short.bmp"   << bmp.chopped(1);
+    QTest::newRow("top-down bmp cut off")       << "down.bmp"    << topDown(bmp).left(bmp.size() * 6 / 10);
+    QTest::newRow("cut-off gif")                << "cut.gif"     << gif.left(gif.size() * 6 / 10);
+    QTest::newRow("gif without its trailer")    << "open.gif"    << gif.chopped(1);
+    QTest::newRow("png without IEND")           << "open.png"    << png.chopped(12);
+    QTest::newRow("60000 x 60000 declared")     << "huge.png"    << pngHeaderOnly(60000, 60000);
+    QTest::newRow("30000 x 10 declared")        << "wide.png"    << pngHeaderOnly(30000, 10);
+    QTest::newRow("missing")                    << "missing.png" << QByteArray("-");
+    QTest::newRow("folder")                     << "folder.jpg"  << QByteArray("/");
+    QTest::newRow("pipe")                       << "pipe.png"    << QByteArray("|");
+    // clang-format on
 }
 
 void PictureServiceTest::refusesWhatIsNoPicture()
@@ -161,14 +158,13 @@ void PictureServiceTest::iconsAtSmallSize_data()
     const QImage green48 = filled(48, 48, Qt::green, QImage::Format_ARGB32);
     const QByteArray three = joinIcons({blue32, red16, green48});
 
-    QTest::newRow("the matching image") << three << 16 << QSize(16, 16) << QColor(Qt::red);
-    QTest::newRow("the nearest larger")
-        << joinIcons({green48, blue32}) << 20 << QSize(20, 20) << QColor(Qt::blue);
-    QTest::newRow("only a larger one")
-        << encode(blue32, "ICO") << 16 << QSize(16, 16) << QColor(Qt::blue);
-    QTest::newRow("no choice: as stored") << three << 0 << QSize(32, 32) << QColor(Qt::blue);
-    QTest::newRow("not an icon: untouched")
-        << encode(blue32, "PNG") << 16 << QSize(32, 32) << QColor(Qt::blue);
+    // clang-format off
+    QTest::newRow("the matching image")     << three                        << 16 << QSize(16, 16) << QColor(Qt::red);
+    QTest::newRow("the nearest larger")     << joinIcons({green48, blue32}) << 20 << QSize(20, 20) << QColor(Qt::blue);
+    QTest::newRow("only a larger one")      << encode(blue32, "ICO")        << 16 << QSize(16, 16) << QColor(Qt::blue);
+    QTest::newRow("no choice: as stored")   << three                        << 0  << QSize(32, 32) << QColor(Qt::blue);
+    QTest::newRow("not an icon: untouched") << encode(blue32, "PNG")        << 16 << QSize(32, 32) << QColor(Qt::blue);
+    // clang-format on
 }
 
 void PictureServiceTest::iconsAtSmallSize()
@@ -190,11 +186,11 @@ void PictureServiceTest::savedBitmapLoadsBack_data()
     QTest::addColumn<QImage>("picture");
     QTest::addColumn<QColor>("expected");
 
-    QTest::newRow("opaque") << filled(301, 7, QColor(10, 20, 30)) << QColor(10, 20, 30);
-    QTest::newRow("transparent on white")
-        << filled(5, 300, Qt::transparent, QImage::Format_ARGB32) << QColor(Qt::white);
-    QTest::newRow("indexed") << filled(3, 3, Qt::red).convertToFormat(QImage::Format_Indexed8)
-                             << QColor(Qt::red);
+    // clang-format off
+    QTest::newRow("opaque")               << filled(301, 7, QColor(10, 20, 30))                             << QColor(10, 20, 30);
+    QTest::newRow("transparent on white") << filled(5, 300, Qt::transparent, QImage::Format_ARGB32)         << QColor(Qt::white);
+    QTest::newRow("indexed")              << filled(3, 3, Qt::red).convertToFormat(QImage::Format_Indexed8) << QColor(Qt::red);
+    // clang-format on
 }
 
 void PictureServiceTest::savedBitmapLoadsBack()

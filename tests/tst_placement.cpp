@@ -260,16 +260,13 @@ void PlacementTest::typedPosition_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<double>("leftMm");
 
-    QTest::newRow("12.5") << "12.5"
-                          << "12.5" << 3.75;
-    QTest::newRow("empty") << ""
-                           << "" << 0.0;
-    QTest::newRow("comma") << "1,5"
-                           << "1,5" << 0.3;
-    QTest::newRow("unit") << "7.5mm"
-                          << "7.5mm" << 2.25;
-    QTest::newRow("typing stops at 5") << "123.456"
-                                       << "123.4" << 37.02;
+    // clang-format off
+    QTest::newRow("12.5")              << "12.5"    << "12.5"  << 3.75;
+    QTest::newRow("empty")             << ""        << ""      << 0.0;
+    QTest::newRow("comma")             << "1,5"     << "1,5"   << 0.3;
+    QTest::newRow("unit")              << "7.5mm"   << "7.5mm" << 2.25;
+    QTest::newRow("typing stops at 5") << "123.456" << "123.4" << 37.02;
+    // clang-format on
 }
 
 void PlacementTest::typedPosition()
@@ -316,10 +313,12 @@ void PlacementTest::centring_data()
     QTest::addColumn<int>("button");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("across: 52.9 on 210") << QSize(200, 100) << 1 << "78.55";
-    QTest::newRow("along, no picture: 148.5") << QSize() << 2 << "148.5";
-    QTest::newRow("wider than the paper") << QSize(1000, 100) << 1 << "-27.3";
-    QTest::newRow("along: 26.5 on 297") << QSize(200, 100) << 2 << "135.25";
+    // clang-format off
+    QTest::newRow("across: 52.9 on 210")      << QSize(200, 100)  << 1 << "78.55";
+    QTest::newRow("along, no picture: 148.5") << QSize()          << 2 << "148.5";
+    QTest::newRow("wider than the paper")     << QSize(1000, 100) << 1 << "-27.3";
+    QTest::newRow("along: 26.5 on 297")       << QSize(200, 100)  << 2 << "135.25";
+    // clang-format on
 }
 
 void PlacementTest::centring()

@@ -32,21 +32,16 @@ void PrintChoiceTest::parse_data()
     const QByteArray sjisName = shiftJis.encode(QStringLiteral("事務所のプリンタ"));
     QVERIFY(!shiftJis.hasError());
 
-    QTest::newRow("as written") << QByteArray("Office\r\n000 Auto-2\r\n\r\n\r\n\r\n") << true
-                                << "Office" << true << "000 Auto-2";
-    QTest::newRow("line feeds only")
-        << QByteArray("Office\n043 Postcard\n") << true << "Office" << true << "043 Postcard";
-    QTest::newRow("blanks before a value are skipped")
-        << QByteArray("  Office\r\n\t000 NoSetting\r\n") << true << "Office" << true
-        << "000 NoSetting";
-    QTest::newRow("a comma ends the name; the rest is the second value")
-        << QByteArray("Pelmo,Office\r\n000 Auto-2\r\n") << true << "Pelmo" << true << "Office";
-    QTest::newRow("one line only") << QByteArray("Office\r\n") << true << "Office" << false << "";
-    QTest::newRow("empty file") << QByteArray() << false << "" << false << "";
-    QTest::newRow("UTF-8 name") << QString("事務所のプリンタ\r\n000 Auto-1\r\n").toUtf8() << true
-                                << "事務所のプリンタ" << true << "000 Auto-1";
-    QTest::newRow("Shift_JIS name") << sjisName + "\r\n000 Auto-1\r\n"
-                                    << true << "事務所のプリンタ" << true << "000 Auto-1";
+    // clang-format off
+    QTest::newRow("as written")                                          << QByteArray("Office\r\n000 Auto-2\r\n\r\n\r\n\r\n")     << true  << "Office"           << true  << "000 Auto-2";
+    QTest::newRow("line feeds only")                                     << QByteArray("Office\n043 Postcard\n")                   << true  << "Office"           << true  << "043 Postcard";
+    QTest::newRow("blanks before a value are skipped")                   << QByteArray("  Office\r\n\t000 NoSetting\r\n")          << true  << "Office"           << true  << "000 NoSetting";
+    QTest::newRow("a comma ends the name; the rest is the second value") << QByteArray("Pelmo,Office\r\n000 Auto-2\r\n")           << true  << "Pelmo"            << true  << "Office";
+    QTest::newRow("one line only")                                       << QByteArray("Office\r\n")                               << true  << "Office"           << false << "";
+    QTest::newRow("empty file")                                          << QByteArray()                                           << false << ""                 << false << "";
+    QTest::newRow("UTF-8 name")                                          << QString("事務所のプリンタ\r\n000 Auto-1\r\n").toUtf8() << true  << "事務所のプリンタ" << true  << "000 Auto-1";
+    QTest::newRow("Shift_JIS name")                                      << sjisName + "\r\n000 Auto-1\r\n"                        << true  << "事務所のプリンタ" << true  << "000 Auto-1";
+    // clang-format on
 }
 
 void PrintChoiceTest::parse()
@@ -99,22 +94,12 @@ void PrintChoiceTest::numbering_data()
     const QPageSize pointPostcard(QSize(283, 420), QStringLiteral("Hagaki"), QPageSize::ExactMatch);
     const QPageSize you3(QSizeF(98, 148), QPageSize::Millimeter, QStringLiteral("You3"),
                          QPageSize::ExactMatch);
-    QTest::newRow("real ids kept, others from 257, the later postcard")
-        << QList<QPageSize>{QPageSize(QPageSize::A4),
-                            QPageSize(QPageSize::JisB5),
-                            QPageSize(QPageSize::Postcard),
-                            pointPostcard,
-                            you3,
-                            QPageSize(QPageSize::EnvelopeChou3)}
-        << QStringList{"009 A4",     "013 JIS B5", "043 Postcard",
-                       "257 Hagaki", "258 You3",   "073 Envelope Chou 3"}
-        << 257;
-    QTest::newRow("a second paper with a taken id is the printer's own")
-        << QList<QPageSize>{QPageSize(QPageSize::Postcard), QPageSize(QPageSize::Postcard)}
-        << QStringList{"043 Postcard", "257 Postcard"} << 257;
-    QTest::newRow("no postcard") << QList<QPageSize>{QPageSize(QPageSize::A4), you3}
-                                 << QStringList{"009 A4", "257 You3"} << 0;
+    // clang-format off
+    QTest::newRow("real ids kept, others from 257, the later postcard") << QList<QPageSize>{QPageSize(QPageSize::A4), QPageSize(QPageSize::JisB5), QPageSize(QPageSize::Postcard), pointPostcard, you3, QPageSize(QPageSize::EnvelopeChou3)} << QStringList{"009 A4", "013 JIS B5", "043 Postcard", "257 Hagaki", "258 You3", "073 Envelope Chou 3"} << 257;
+    QTest::newRow("a second paper with a taken id is the printer's own") << QList<QPageSize>{QPageSize(QPageSize::Postcard), QPageSize(QPageSize::Postcard)} << QStringList{"043 Postcard", "257 Postcard"} << 257;
+    QTest::newRow("no postcard") << QList<QPageSize>{QPageSize(QPageSize::A4), you3} << QStringList{"009 A4", "257 You3"} << 0;
     QTest::newRow("no papers") << QList<QPageSize>{} << QStringList{} << 0;
+    // clang-format on
 }
 
 void PrintChoiceTest::numbering()

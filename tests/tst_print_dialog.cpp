@@ -167,24 +167,19 @@ void PrintDialogTest::rememberedChoice_data()
     QTest::addColumn<bool>("otherChosen");
     QTest::addColumn<QString>("row");
 
-    QTest::newRow("printer and mode row")
-        << QByteArray("OTHER\r\n000 Auto-2\r\n\r\n\r\n\r\n") << true << "000 Auto-2";
-    QTest::newRow("printer and paper row")
-        << QByteArray("OTHER\r\n073 Envelope Chou3\r\n\r\n\r\n\r\n") << true
-        << "073 Envelope Chou3";
-    QTest::newRow("row the printer does not offer")
-        << QByteArray("OTHER\r\n999 Nothing\r\n") << true << "000 Auto-1";
-    QTest::newRow("printer gone, row kept")
-        << QByteArray("NoSuchPrinter\r\n000 Auto-2\r\n") << false << "000 Auto-2";
-    QTest::newRow("name with a comma")
-        << QByteArray("OTHER,Office\r\n000 Auto-2\r\n") << false << "000 Auto-1";
+    // clang-format off
+    QTest::newRow("printer and mode row")           << QByteArray("OTHER\r\n000 Auto-2\r\n\r\n\r\n\r\n")         << true  << "000 Auto-2";
+    QTest::newRow("printer and paper row")          << QByteArray("OTHER\r\n073 Envelope Chou3\r\n\r\n\r\n\r\n") << true  << "073 Envelope Chou3";
+    QTest::newRow("row the printer does not offer") << QByteArray("OTHER\r\n999 Nothing\r\n")                    << true  << "000 Auto-1";
+    QTest::newRow("printer gone, row kept")         << QByteArray("NoSuchPrinter\r\n000 Auto-2\r\n")             << false << "000 Auto-2";
+    QTest::newRow("name with a comma")              << QByteArray("OTHER,Office\r\n000 Auto-2\r\n")              << false << "000 Auto-1";
     QByteArray junk;
     for (int i = 0; i < 4096; ++i)
         junk.append(char((i * 37 + 11) % 256));
-    QTest::newRow("binary junk") << junk << false << "000 Auto-1";
-    QTest::newRow("huge first line") << QByteArray(200000, 'A') + "\r\n000 Auto-2\r\n"
-                                     << false << "000 Auto-1";
-    QTest::newRow("empty file") << QByteArray() << false << "000 Auto-1";
+    QTest::newRow("binary junk")                    << junk                                                      << false << "000 Auto-1";
+    QTest::newRow("huge first line")                << QByteArray(200000, 'A') + "\r\n000 Auto-2\r\n"            << false << "000 Auto-1";
+    QTest::newRow("empty file")                     << QByteArray()                                              << false << "000 Auto-1";
+    // clang-format on
 }
 
 void PrintDialogTest::rememberedChoice()
@@ -225,46 +220,22 @@ void PrintDialogTest::copies_data()
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("after");
-    QTest::newRow("▲ on 1") << "1"
-                            << "▲"
-                            << "2";
-    QTest::newRow("▼ on 1 stays") << "1"
-                                  << "▼"
-                                  << "1";
-    QTest::newRow("▼ on 5") << "5"
-                            << "▼"
-                            << "4";
-    QTest::newRow("▲ keeps a fraction") << "2.5"
-                                        << "▲"
-                                        << "3.5";
-    QTest::newRow("▲ on no number") << ""
-                                    << "▲"
-                                    << "1";
-    QTest::newRow("▼ on 0") << "0"
-                            << "▼"
-                            << "1";
-    QTest::newRow("up arrow on 5") << "5"
-                                   << "up"
-                                   << "6";
-    QTest::newRow("down arrow on 1") << "1"
-                                     << "down"
-                                     << "1";
-    QTest::newRow("down arrow on 3") << "3"
-                                     << "down"
-                                     << "2";
-    QTest::newRow("other key, 2.5 to even") << "2.5"
-                                            << "right"
-                                            << "2";
-    QTest::newRow("other key, 3.5 to even") << "3.5"
-                                            << "right"
-                                            << "4";
-    QTest::newRow("other key on no number") << "abc"
-                                            << "right"
-                                            << "1";
+    // clang-format off
+    QTest::newRow("▲ on 1")                        << "1"    << "▲"     << "2";
+    QTest::newRow("▼ on 1 stays")                  << "1"    << "▼"     << "1";
+    QTest::newRow("▼ on 5")                        << "5"    << "▼"     << "4";
+    QTest::newRow("▲ keeps a fraction")            << "2.5"  << "▲"     << "3.5";
+    QTest::newRow("▲ on no number")                << ""     << "▲"     << "1";
+    QTest::newRow("▼ on 0")                        << "0"    << "▼"     << "1";
+    QTest::newRow("up arrow on 5")                 << "5"    << "up"    << "6";
+    QTest::newRow("down arrow on 1")               << "1"    << "down"  << "1";
+    QTest::newRow("down arrow on 3")               << "3"    << "down"  << "2";
+    QTest::newRow("other key, 2.5 to even")        << "2.5"  << "right" << "2";
+    QTest::newRow("other key, 3.5 to even")        << "3.5"  << "right" << "4";
+    QTest::newRow("other key on no number")        << "abc"  << "right" << "1";
     // Full-width digits are folded as they come in: "１０" is 10.
-    QTest::newRow("up arrow on full-width digits") << "１０"
-                                                   << "up"
-                                                   << "11";
+    QTest::newRow("up arrow on full-width digits") << "１０" << "up"    << "11";
+    // clang-format on
 }
 
 void PrintDialogTest::copies()
@@ -293,38 +264,16 @@ void PrintDialogTest::closing_data()
     QTest::addColumn<QString>("copies");
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("copiesAfter");
-    QTest::newRow("印刷開始") << "start"
-                              << "3"
-                              << "0"
-                              << "3";
-    QTest::newRow("Enter presses 印刷開始") << "enter"
-                                            << "2"
-                                            << "0"
-                                            << "2";
-    QTest::newRow("キャンセル") << "cancel"
-                                << "3"
-                                << "1"
-                                << "3";
-    QTest::newRow("Esc") << "escape"
-                         << "3"
-                         << "1"
-                         << "3";
-    QTest::newRow("close box") << "close"
-                               << "3"
-                               << "1"
-                               << "3";
-    QTest::newRow("full-width digits") << "start"
-                                       << "１０"
-                                       << "0"
-                                       << "10";
-    QTest::newRow("below 1") << "start"
-                             << "0"
-                             << "0"
-                             << "1";
-    QTest::newRow("no number") << "cancel"
-                               << "ab"
-                               << "1"
-                               << "1";
+    // clang-format off
+    QTest::newRow("印刷開始")               << "start"  << "3"    << "0" << "3";
+    QTest::newRow("Enter presses 印刷開始") << "enter"  << "2"    << "0" << "2";
+    QTest::newRow("キャンセル")             << "cancel" << "3"    << "1" << "3";
+    QTest::newRow("Esc")                    << "escape" << "3"    << "1" << "3";
+    QTest::newRow("close box")              << "close"  << "3"    << "1" << "3";
+    QTest::newRow("full-width digits")      << "start"  << "１０" << "0" << "10";
+    QTest::newRow("below 1")                << "start"  << "0"    << "0" << "1";
+    QTest::newRow("no number")              << "cancel" << "ab"   << "1" << "1";
+    // clang-format on
 }
 
 void PrintDialogTest::closing()

@@ -128,29 +128,14 @@ void PrintEndToEndTest::printsOnThePage_data()
 
     const double printableA4 = 210 - 2 * Margin;
     // Pictures at paper position 10, 20 and true size 40.0 x 27.0 mm.
-    QTest::newRow("Auto-1 長型３号, 1.5, 2 copies")
-        << 5 << "000 Auto-1" << 13 << "0"
-        << "0" << 2 << QSizeF(130, 270) << QRectF(Margin + 7.5, Margin + 40, 60, 40.5) << false;
-    QTest::newRow("Auto-2 長型４号 centred on A4")
-        << 3 << "000 Auto-2" << 8 << "0"
-        << "0" << 1 << QSizeF(210, 297)
-        << QRectF(Margin + 10 - 2.5 + (printableA4 - 90) / 2, Margin + 20 + 15, 40, 27) << false;
-    QTest::newRow("NoSetting 角型３号 on the printer's A4")
-        << 12 << "000 NoSetting" << 8 << "0"
-        << "0" << 1 << QSizeF(210, 297) << QRectF(Margin + 10 - 5.5, Margin + 20 + 28, 40, 27)
-        << false;
-    QTest::newRow("printer paper Chou3 for 長型３号")
-        << 5 << "073 " << 8 << "1"
-        << "2" << 3 << QSizeF(120, 235)
-        << QRectF(Margin + 10 + 2 - 2.5, Margin + 20 + 1 - 2, 40, 27) << false;
-    QTest::newRow("Auto-1 landscape 長型３号横")
-        << 6 << "000 Auto-1" << 8 << "0"
-        << "0" << 1 << QSizeF(270, 130) << QRectF(Margin + 10 + 25 - 7.5, Margin + 20 + 5, 40, 27)
-        << true;
-    QTest::newRow("はがき on the later postcard paper")
-        << 2 << "000 Auto-1" << 8 << "2"
-        << "1" << 1 << QSizeF(100, 148) << QRectF(Margin + 10 - 3 - 1, Margin + 20 + 2 - 3, 40, 27)
-        << false;
+    // clang-format off
+    QTest::newRow("Auto-1 長型３号, 1.5, 2 copies") << 5 << "000 Auto-1" << 13 << "0" << "0" << 2 << QSizeF(130, 270) << QRectF(Margin + 7.5, Margin + 40, 60, 40.5) << false;
+    QTest::newRow("Auto-2 長型４号 centred on A4") << 3 << "000 Auto-2" << 8 << "0" << "0" << 1 << QSizeF(210, 297) << QRectF(Margin + 10 - 2.5 + (printableA4 - 90) / 2, Margin + 20 + 15, 40, 27) << false;
+    QTest::newRow("NoSetting 角型３号 on the printer's A4") << 12 << "000 NoSetting" << 8 << "0" << "0" << 1 << QSizeF(210, 297) << QRectF(Margin + 10 - 5.5, Margin + 20 + 28, 40, 27) << false;
+    QTest::newRow("printer paper Chou3 for 長型３号") << 5 << "073 " << 8 << "1" << "2" << 3 << QSizeF(120, 235) << QRectF(Margin + 10 + 2 - 2.5, Margin + 20 + 1 - 2, 40, 27) << false;
+    QTest::newRow("Auto-1 landscape 長型３号横") << 6 << "000 Auto-1" << 8 << "0" << "0" << 1 << QSizeF(270, 130) << QRectF(Margin + 10 + 25 - 7.5, Margin + 20 + 5, 40, 27) << true;
+    QTest::newRow("はがき on the later postcard paper") << 2 << "000 Auto-1" << 8 << "2" << "1" << 1 << QSizeF(100, 148) << QRectF(Margin + 10 - 3 - 1, Margin + 20 + 2 - 3, 40, 27) << false;
+    // clang-format on
 }
 
 void PrintEndToEndTest::printsOnThePage()
@@ -304,10 +289,10 @@ void PrintEndToEndTest::unavailablePrinterLeavesTheLayout_data()
     QTest::addColumn<QString>("printer");
     QTest::addColumn<QStringList>("whileOpen"); // lpadmin/cupsreject arguments
     QTest::addColumn<QString>("tool");
-    QTest::newRow("removed while the dialog is open")
-        << "PelmoVanishing" << QStringList{"-x", "PelmoVanishing"} << "lpadmin";
-    QTest::newRow("rejecting jobs")
-        << "PelmoRefusing" << QStringList{"PelmoRefusing"} << "cupsreject";
+    // clang-format off
+    QTest::newRow("removed while the dialog is open") << "PelmoVanishing" << QStringList{"-x", "PelmoVanishing"} << "lpadmin";
+    QTest::newRow("rejecting jobs")                   << "PelmoRefusing"  << QStringList{"PelmoRefusing"}        << "cupsreject";
+    // clang-format on
 }
 
 void PrintEndToEndTest::unavailablePrinterLeavesTheLayout()

@@ -85,106 +85,35 @@ void PrintLayoutTest::resultTable_data()
 
     const QString none;
     // Auto-1
-    QTest::newRow("Auto-1 portrait 長型３号")
-        << 5 << 0 << none << "43"
-        << "0"
-        << "0" << 256 << 7370 << 15307 << false << 20.0 << -2.5 << false;
-    QTest::newRow("Auto-1 portrait with corrections")
-        << 5 << 0 << none << "43"
-        << "1.5"
-        << "-1" << 256 << 7370 << 15307 << false << 21.5 << -3.5 << false;
-    QTest::newRow("Auto-1 landscape 長型４号横")
-        << 4 << 0 << none << "43"
-        << "1"
-        << "2" << 256 << 5669 << 13323 << true << 6.0 << 14.5 << false;
-    QTest::newRow("Auto-1 角型２号 as A4")
-        << 13 << 0 << none << "43"
-        << "0"
-        << "0" << 256 << 12472 << 19672 << false << 35.0 << -2.5 << true;
-    QTest::newRow("Auto-1 A4 adjH 2") << 0 << 0 << none << "43"
-                                      << "1"
-                                      << "2" << 9 << 0 << 0 << false << -2.0 << -5.0 << false;
-    QTest::newRow("Auto-1 B5") << 1 << 0 << none << "43"
-                               << "0"
-                               << "0" << 13 << 0 << 0 << false << -3.0 << -3.0 << false;
-    QTest::newRow("Auto-1 はがき on the postcard paper")
-        << 2 << 0 << none << "258"
-        << "2"
-        << "1" << 258 << 0 << 0 << false << -1.0 << -4.0 << false;
-    QTest::newRow("Auto-1 はがき without a postcard paper")
-        << 2 << 0 << none << "0"
-        << "0"
-        << "0" << 256 << 6236 << 8957 << false << -5.0 << -2.5 << false;
+    // clang-format off
+    QTest::newRow("Auto-1 portrait 長型３号")                     << 5  << 0 << none        << "43"  << "0"   << "0"  << 256 << 7370  << 15307 << false << 20.0 << -2.5 << false;
+    QTest::newRow("Auto-1 portrait with corrections")             << 5  << 0 << none        << "43"  << "1.5" << "-1" << 256 << 7370  << 15307 << false << 21.5 << -3.5 << false;
+    QTest::newRow("Auto-1 landscape 長型４号横")                  << 4  << 0 << none        << "43"  << "1"   << "2"  << 256 << 5669  << 13323 << true  << 6.0  << 14.5 << false;
+    QTest::newRow("Auto-1 角型２号 as A4")                        << 13 << 0 << none        << "43"  << "0"   << "0"  << 256 << 12472 << 19672 << false << 35.0 << -2.5 << true;
+    QTest::newRow("Auto-1 A4 adjH 2")                             << 0  << 0 << none        << "43"  << "1"   << "2"  << 9   << 0     << 0     << false << -2.0 << -5.0 << false;
+    QTest::newRow("Auto-1 B5")                                    << 1  << 0 << none        << "43"  << "0"   << "0"  << 13  << 0     << 0     << false << -3.0 << -3.0 << false;
+    QTest::newRow("Auto-1 はがき on the postcard paper")          << 2  << 0 << none        << "258" << "2"   << "1"  << 258 << 0     << 0     << false << -1.0 << -4.0 << false;
+    QTest::newRow("Auto-1 はがき without a postcard paper")       << 2  << 0 << none        << "0"   << "0"   << "0"  << 256 << 6236  << 8957  << false << -5.0 << -2.5 << false;
     // Auto-2 (A4 printable width 200 mm)
-    QTest::newRow("Auto-2 portrait 長型３号")
-        << 5 << 1 << none << "43"
-        << "0"
-        << "0" << 9 << 0 << 0 << false << 20.0 << 37.5 << false;
-    QTest::newRow("Auto-2 landscape 洋型２号横")
-        << 14 << 1 << none << "43"
-        << "0"
-        << "1" << 9 << 0 << 0 << true << 43.0 << -4.5 << false;
-    QTest::newRow("Auto-2 角型２号 as A4") << 13 << 1 << none << "43"
-                                           << "0"
-                                           << "0" << 9 << 0 << 0 << false << 35.0 << -7.5 << true;
-    QTest::newRow("Auto-2 A4 adjH 2") << 0 << 1 << none << "43"
-                                      << "0"
-                                      << "2" << 9 << 0 << 0 << false << -3.0 << -7.0 << false;
-    QTest::newRow("Auto-2 はがき on the postcard paper")
-        << 2 << 1 << none << "43"
-        << "0"
-        << "1" << 43 << 0 << 0 << false << -3.0 << -6.0 << false;
-    QTest::newRow("Auto-2 はがき without a postcard paper")
-        << 2 << 1 << none << "0"
-        << "0"
-        << "0" << 9 << 0 << 0 << false << -5.0 << 47.5 << false;
+    QTest::newRow("Auto-2 portrait 長型３号")                     << 5  << 1 << none        << "43"  << "0"   << "0"  << 9   << 0     << 0     << false << 20.0 << 37.5 << false;
+    QTest::newRow("Auto-2 landscape 洋型２号横")                  << 14 << 1 << none        << "43"  << "0"   << "1"  << 9   << 0     << 0     << true  << 43.0 << -4.5 << false;
+    QTest::newRow("Auto-2 角型２号 as A4")                        << 13 << 1 << none        << "43"  << "0"   << "0"  << 9   << 0     << 0     << false << 35.0 << -7.5 << true;
+    QTest::newRow("Auto-2 A4 adjH 2")                             << 0  << 1 << none        << "43"  << "0"   << "2"  << 9   << 0     << 0     << false << -3.0 << -7.0 << false;
+    QTest::newRow("Auto-2 はがき on the postcard paper")          << 2  << 1 << none        << "43"  << "0"   << "1"  << 43  << 0     << 0     << false << -3.0 << -6.0 << false;
+    QTest::newRow("Auto-2 はがき without a postcard paper")       << 2  << 1 << none        << "0"   << "0"   << "0"  << 9   << 0     << 0     << false << -5.0 << 47.5 << false;
     // NoSetting
-    QTest::newRow("NoSetting portrait 角型３号")
-        << 12 << 2 << none << "43"
-        << "0.5"
-        << "0" << -1 << 0 << 0 << false << 28.5 << -5.5 << false;
-    QTest::newRow("NoSetting landscape 長型３号横")
-        << 6 << 2 << none << "43"
-        << "0"
-        << "0" << -1 << 0 << 0 << true << 88.0 << 19.5 << false;
-    QTest::newRow("NoSetting 角型２号 keeps its labels")
-        << 13 << 2 << none << "43"
-        << "0"
-        << "0" << -1 << 0 << 0 << false << 38.0 << -5.5 << false;
-    QTest::newRow("NoSetting A4 still sets A4")
-        << 0 << 2 << none << "43"
-        << "0"
-        << "0" << 9 << 0 << 0 << false << -3.0 << -3.0 << false;
-    QTest::newRow("NoSetting はがき without a postcard paper")
-        << 2 << 2 << none << "0"
-        << "0"
-        << "0" << -1 << 0 << 0 << false << -2.0 << -5.5 << false;
+    QTest::newRow("NoSetting portrait 角型３号")                  << 12 << 2 << none        << "43"  << "0.5" << "0"  << -1  << 0     << 0     << false << 28.5 << -5.5 << false;
+    QTest::newRow("NoSetting landscape 長型３号横")               << 6  << 2 << none        << "43"  << "0"   << "0"  << -1  << 0     << 0     << true  << 88.0 << 19.5 << false;
+    QTest::newRow("NoSetting 角型２号 keeps its labels")          << 13 << 2 << none        << "43"  << "0"   << "0"  << -1  << 0     << 0     << false << 38.0 << -5.5 << false;
+    QTest::newRow("NoSetting A4 still sets A4")                   << 0  << 2 << none        << "43"  << "0"   << "0"  << 9   << 0     << 0     << false << -3.0 << -3.0 << false;
+    QTest::newRow("NoSetting はがき without a postcard paper")    << 2  << 2 << none        << "0"   << "0"   << "0"  << -1  << 0     << 0     << false << -2.0 << -5.5 << false;
     // A paper of the printer's own list
-    QTest::newRow("printer paper portrait 角型３号")
-        << 12 << 3 << "072 Kaku3"
-        << "43"
-        << "1"
-        << "1" << 72 << 0 << 0 << false << -1.0 << -1.5 << false;
-    QTest::newRow("printer paper landscape ignores corrections")
-        << 6 << 4 << "073 Chou3"
-        << "43"
-        << "3"
-        << "4" << 73 << 0 << 0 << true << -5.0 << -5.0 << false;
-    QTest::newRow("printer paper 角型２号 keeps its labels")
-        << 13 << 5 << "071 Kaku2"
-        << "43"
-        << "0"
-        << "0" << 71 << 0 << 0 << false << -2.0 << -2.5 << false;
-    QTest::newRow("printer paper B5 row on B5 still sets B5")
-        << 1 << 3 << "009 A4"
-        << "43"
-        << "0"
-        << "-1" << 13 << 0 << 0 << false << -3.0 << -2.0 << false;
-    QTest::newRow("printer paper はがき uses the postcard paper")
-        << 2 << 3 << "009 A4"
-        << "257"
-        << "0"
-        << "0" << 257 << 0 << 0 << false << -3.0 << -3.0 << false;
+    QTest::newRow("printer paper portrait 角型３号")              << 12 << 3 << "072 Kaku3" << "43"  << "1"   << "1"  << 72  << 0     << 0     << false << -1.0 << -1.5 << false;
+    QTest::newRow("printer paper landscape ignores corrections")  << 6  << 4 << "073 Chou3" << "43"  << "3"   << "4"  << 73  << 0     << 0     << true  << -5.0 << -5.0 << false;
+    QTest::newRow("printer paper 角型２号 keeps its labels")      << 13 << 5 << "071 Kaku2" << "43"  << "0"   << "0"  << 71  << 0     << 0     << false << -2.0 << -2.5 << false;
+    QTest::newRow("printer paper B5 row on B5 still sets B5")     << 1  << 3 << "009 A4"    << "43"  << "0"   << "-1" << 13  << 0     << 0     << false << -3.0 << -2.0 << false;
+    QTest::newRow("printer paper はがき uses the postcard paper") << 2  << 3 << "009 A4"    << "257" << "0"   << "0"  << 257 << 0     << 0     << false << -3.0 << -3.0 << false;
+    // clang-format on
 }
 
 void PrintLayoutTest::resultTable()
@@ -228,12 +157,14 @@ void PrintLayoutTest::paperStepsInOrder_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QList<int>>("numbers");
     // In Auto-1 the user-defined page is set first, then replaced by the paper's own.
-    QTest::newRow("Auto-1 A4") << 0 << 0 << QList<int>{9, 256, 9};
-    QTest::newRow("Auto-1 はがき") << 2 << 0 << QList<int>{9, 256, 43};
-    QTest::newRow("Auto-1 envelope") << 5 << 0 << QList<int>{9, 256};
-    QTest::newRow("Auto-2 B5") << 1 << 1 << QList<int>{9, 13};
-    QTest::newRow("NoSetting envelope") << 5 << 2 << QList<int>{};
+    // clang-format off
+    QTest::newRow("Auto-1 A4")            << 0 << 0 << QList<int>{9, 256, 9};
+    QTest::newRow("Auto-1 はがき")        << 2 << 0 << QList<int>{9, 256, 43};
+    QTest::newRow("Auto-1 envelope")      << 5 << 0 << QList<int>{9, 256};
+    QTest::newRow("Auto-2 B5")            << 1 << 1 << QList<int>{9, 13};
+    QTest::newRow("NoSetting envelope")   << 5 << 2 << QList<int>{};
     QTest::newRow("printer paper はがき") << 2 << 3 << QList<int>{72, 43};
+    // clang-format on
 }
 
 void PrintLayoutTest::paperStepsInOrder()
@@ -257,26 +188,12 @@ void PrintLayoutTest::pictureRectangle_data()
     QTest::addColumn<QString>("trueHeight");
     QTest::addColumn<QString>("magnification");
     QTest::addColumn<QRectF>("expected");
-    QTest::newRow("長型３号 at 10,20") << 5 << "10"
-                                       << "20"
-                                       << "50.0"
-                                       << "40.0"
-                                       << "1.0" << QRectF(7.5, 40, 50, 40);
-    QTest::newRow("magnification 1.5") << 5 << "0"
-                                       << "0"
-                                       << "50.0"
-                                       << "40.0"
-                                       << "1.5" << QRectF(-2.5, 20, 75, 60);
-    QTest::newRow("typed texts read by the number rules") << 5 << "7.5mm"
-                                                          << ""
-                                                          << "52.9"
-                                                          << "10.0"
-                                                          << "2.0" << QRectF(5, 20, 105.8, 20);
-    QTest::newRow("no picture measured") << 5 << "10"
-                                         << "20"
-                                         << ""
-                                         << ""
-                                         << "1.0" << QRectF(7.5, 40, 0, 0);
+    // clang-format off
+    QTest::newRow("長型３号 at 10,20")                    << 5 << "10"    << "20" << "50.0" << "40.0" << "1.0" << QRectF(7.5, 40, 50, 40);
+    QTest::newRow("magnification 1.5")                    << 5 << "0"     << "0"  << "50.0" << "40.0" << "1.5" << QRectF(-2.5, 20, 75, 60);
+    QTest::newRow("typed texts read by the number rules") << 5 << "7.5mm" << ""   << "52.9" << "10.0" << "2.0" << QRectF(5, 20, 105.8, 20);
+    QTest::newRow("no picture measured")                  << 5 << "10"    << "20" << ""     << ""     << "1.0" << QRectF(7.5, 40, 0, 0);
+    // clang-format on
 }
 
 void PrintLayoutTest::pictureRectangle()
@@ -303,14 +220,16 @@ void PrintLayoutTest::copies_data()
 {
     QTest::addColumn<QString>("copies");
     QTest::addColumn<int>("pages");
-    QTest::newRow("one") << "1" << 1;
-    QTest::newRow("three") << "3" << 3;
-    QTest::newRow("half rounds to even, down") << "2.5" << 2;
-    QTest::newRow("half rounds to even, up") << "3.5" << 4;
-    QTest::newRow("zero paints nothing") << "0" << 0;
-    QTest::newRow("negative paints nothing") << "-2" << 0;
-    QTest::newRow("no number") << "abc" << 0;
+    // clang-format off
+    QTest::newRow("one")                           << "1"     << 1;
+    QTest::newRow("three")                         << "3"     << 3;
+    QTest::newRow("half rounds to even, down")     << "2.5"   << 2;
+    QTest::newRow("half rounds to even, up")       << "3.5"   << 4;
+    QTest::newRow("zero paints nothing")           << "0"     << 0;
+    QTest::newRow("negative paints nothing")       << "-2"    << 0;
+    QTest::newRow("no number")                     << "abc"   << 0;
     QTest::newRow("beyond the whole-number range") << "99999" << 0;
+    // clang-format on
 }
 
 void PrintLayoutTest::copies()
@@ -329,13 +248,15 @@ void PrintLayoutTest::twips_data()
 {
     QTest::addColumn<double>("mm");
     QTest::addColumn<int>("twips");
+    // clang-format off
     QTest::newRow("130 mm") << 130.0 << 7370;
     QTest::newRow("270 mm") << 270.0 << 15307;
     QTest::newRow("220 mm") << 220.0 << 12472;
     QTest::newRow("347 mm") << 347.0 << 19672;
     QTest::newRow("110 mm") << 110.0 << 6236;
     QTest::newRow("158 mm") << 158.0 << 8957;
-    QTest::newRow("zero") << 0.0 << 0;
+    QTest::newRow("zero")   << 0.0   << 0;
+    // clang-format on
 }
 
 void PrintLayoutTest::twips()
@@ -349,10 +270,12 @@ void PrintLayoutTest::rowPaperNumber_data()
 {
     QTest::addColumn<QString>("row");
     QTest::addColumn<int>("number");
-    QTest::newRow("A4") << "009 A4" << 9;
-    QTest::newRow("driver's own") << "257 Hagaki" << 257;
-    QTest::newRow("only three characters count") << "1000 Big" << 100;
-    QTest::newRow("fixed row") << "000 Auto-1" << 0;
+    // clang-format off
+    QTest::newRow("A4")                          << "009 A4"     << 9;
+    QTest::newRow("driver's own")                << "257 Hagaki" << 257;
+    QTest::newRow("only three characters count") << "1000 Big"   << 100;
+    QTest::newRow("fixed row")                   << "000 Auto-1" << 0;
+    // clang-format on
 }
 
 void PrintLayoutTest::rowPaperNumber()

@@ -79,10 +79,12 @@ void RotationTest::fourTurnsRestoreEveryPixel_data()
 {
     QTest::addColumn<QImage>("picture");
     QTest::addColumn<QByteArray>("format");
-    QTest::newRow("37 x 23") << noise(37, 23, 1) << QByteArray("PNG");
-    QTest::newRow("one pixel") << noise(1, 1, 2) << QByteArray("BMP");
-    QTest::newRow("one row") << noise(50, 1, 3) << QByteArray("PNG");
+    // clang-format off
+    QTest::newRow("37 x 23")         << noise(37, 23, 1)    << QByteArray("PNG");
+    QTest::newRow("one pixel")       << noise(1, 1, 2)      << QByteArray("BMP");
+    QTest::newRow("one row")         << noise(50, 1, 3)     << QByteArray("PNG");
     QTest::newRow("large, in bands") << noise(1300, 900, 4) << QByteArray("BMP");
+    // clang-format on
 }
 
 void RotationTest::fourTurnsRestoreEveryPixel()
@@ -107,13 +109,14 @@ void RotationTest::transparentPartsTurnBlack_data()
     QTest::addColumn<QColor>("opaque");
     QTest::addColumn<QColor>("transparent");
 
-    QTest::newRow("gif") << redAndTransparentGif() << QColor(255, 0, 0) << QColor(0, 0, 0);
+    // clang-format off
+    QTest::newRow("gif")                   << redAndTransparentGif() << QColor(255, 0, 0) << QColor(0, 0, 0);
     QImage half(2, 1, QImage::Format_ARGB32);
     half.setPixelColor(0, 0, QColor(255, 0, 0));
     half.setPixelColor(1, 0, QColor(255, 255, 255, 128));
     // Half-transparent white laid on black.
-    QTest::newRow("png, half transparent")
-        << encode(half, "PNG") << QColor(255, 0, 0) << QColor(128, 128, 128);
+    QTest::newRow("png, half transparent") << encode(half, "PNG")    << QColor(255, 0, 0) << QColor(128, 128, 128);
+    // clang-format on
 }
 
 void RotationTest::transparentPartsTurnBlack()
@@ -186,10 +189,12 @@ void RotationTest::bandsDoNotChangeTheResult_data()
 {
     QTest::addColumn<int>("band");
     QTest::addColumn<QList<int>>("starts");
-    QTest::newRow("default band: 64 columns") << 0 << QList<int>{0};
-    QTest::newRow("single columns") << 1 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    QTest::newRow("bands of 4, last one short") << 4 << QList<int>{0, 4, 8};
-    QTest::newRow("wider than the picture") << 50 << QList<int>{0};
+    // clang-format off
+    QTest::newRow("default band: 64 columns")   << 0  << QList<int>{0};
+    QTest::newRow("single columns")             << 1  << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    QTest::newRow("bands of 4, last one short") << 4  << QList<int>{0, 4, 8};
+    QTest::newRow("wider than the picture")     << 50 << QList<int>{0};
+    // clang-format on
 }
 
 void RotationTest::bandsDoNotChangeTheResult()

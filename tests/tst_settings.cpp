@@ -162,15 +162,11 @@ class TestSettings : public QObject
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("restored");
-        QTest::newRow("comma") << "C:\\a,b\\pic.jpg"
-                               << "C:\\a#$%&b\\pic.jpg"
-                               << "C:\\a,b\\pic.jpg";
-        QTest::newRow("escape") << "x#$%&y"
-                                << "x#$%&y"
-                                << "x,y";
-        QTest::newRow("line break") << "/tmp/a\nb.png"
-                                    << "/tmp/a b.png"
-                                    << "/tmp/a b.png";
+        // clang-format off
+        QTest::newRow("comma")      << "C:\\a,b\\pic.jpg" << "C:\\a#$%&b\\pic.jpg" << "C:\\a,b\\pic.jpg";
+        QTest::newRow("escape")     << "x#$%&y"           << "x#$%&y"              << "x,y";
+        QTest::newRow("line break") << "/tmp/a\nb.png"    << "/tmp/a b.png"        << "/tmp/a b.png";
+        // clang-format on
     }
 
     void captions()
@@ -201,24 +197,14 @@ class TestSettings : public QObject
         // The working box is saved as shown and follows its row only when the restored
         // row changes.
         QTest::addColumn<QString>("working");
-        QTest::newRow("1.0") << "1.0"
-                             << "1"
-                             << "1";
-        QTest::newRow("empty") << ""
-                               << "0"
-                               << "";
-        QTest::newRow(".5") << ".5"
-                            << "0.5"
-                            << "0.5";
-        QTest::newRow("abc") << "abc"
-                             << "0"
-                             << "abc";
-        QTest::newRow("comma") << "1,5"
-                               << "1.5"
-                               << "1.5";
-        QTest::newRow("negative") << "-.5"
-                                  << "-0.5"
-                                  << "-0.5";
+        // clang-format off
+        QTest::newRow("1.0")      << "1.0" << "1"    << "1";
+        QTest::newRow("empty")    << ""    << "0"    << "";
+        QTest::newRow(".5")       << ".5"  << "0.5"  << "0.5";
+        QTest::newRow("abc")      << "abc" << "0"    << "abc";
+        QTest::newRow("comma")    << "1,5" << "1.5"  << "1.5";
+        QTest::newRow("negative") << "-.5" << "-0.5" << "-0.5";
+        // clang-format on
     }
 
     void corrections()
@@ -252,41 +238,19 @@ class TestSettings : public QObject
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("correction"); // of TextPt(0)
         const QStringList head = {"2", "30", "20", "12", "cap", "0", "0"};
-        QTest::newRow("current") << settingsText(head, "Ver10", "4").toUtf8() << 2 << 12 << "cap"
-                                 << "4";
-        QTest::newRow("without Ver10")
-            << settingsText(head, "Ver9", "4").toUtf8() << 2 << 12 << "cap"
-            << "0";
-        QTest::newRow("paper beyond the list")
-            << settingsText({"16", "30", "20", "19", "cap"}, "Ver10", "4").toUtf8() << 0 << 8
-            << "cap"
-            << "4";
-        QTest::newRow("negative indexes")
-            << settingsText({"-1", "30", "20", "-1", "cap"}, "Ver10", "4").toUtf8() << 0 << 8
-            << "cap"
-            << "4";
-        QTest::newRow("beyond 16 bits")
-            << settingsText({"99999", "30", "20", "70000", "cap"}, "Ver10", "4").toUtf8() << 0 << 8
-            << "cap"
-            << "4";
-        QTest::newRow("words for numbers")
-            << settingsText({"two", "30", "20", "x", "cap"}, "Ver10", "four").toUtf8() << 0 << 8
-            << "cap"
-            << "0";
-        QTest::newRow("halves to even")
-            << settingsText({"2.5", "30", "20", "3.5", "cap"}, "Ver10", "4").toUtf8() << 2 << 4
-            << "cap"
-            << "4";
-        QTest::newRow("short file") << QByteArray("\r\n\r\n\r\n\r\n\r\n4\r\n30\r\n") << 4 << 8 << ""
-                                    << "0";
-        QTest::newRow("empty file") << QByteArray() << 0 << 8 << ""
-                                    << "0";
+        // clang-format off
+        QTest::newRow("current")               << settingsText(head, "Ver10", "4").toUtf8()                                                      << 2 << 12 << "cap"                << "4";
+        QTest::newRow("without Ver10")         << settingsText(head, "Ver9", "4").toUtf8()                                                       << 2 << 12 << "cap"                << "0";
+        QTest::newRow("paper beyond the list") << settingsText({"16", "30", "20", "19", "cap"}, "Ver10", "4").toUtf8()                           << 0 << 8  << "cap"                << "4";
+        QTest::newRow("negative indexes")      << settingsText({"-1", "30", "20", "-1", "cap"}, "Ver10", "4").toUtf8()                           << 0 << 8  << "cap"                << "4";
+        QTest::newRow("beyond 16 bits")        << settingsText({"99999", "30", "20", "70000", "cap"}, "Ver10", "4").toUtf8()                     << 0 << 8  << "cap"                << "4";
+        QTest::newRow("words for numbers")     << settingsText({"two", "30", "20", "x", "cap"}, "Ver10", "four").toUtf8()                        << 0 << 8  << "cap"                << "0";
+        QTest::newRow("halves to even")        << settingsText({"2.5", "30", "20", "3.5", "cap"}, "Ver10", "4").toUtf8()                         << 2 << 4  << "cap"                << "4";
+        QTest::newRow("short file")            << QByteArray("\r\n\r\n\r\n\r\n\r\n4\r\n30\r\n")                                                  << 4 << 8  << ""                   << "0";
+        QTest::newRow("empty file")            << QByteArray()                                                                                   << 0 << 8  << ""                   << "0";
         QStringEncoder shiftJis("Shift_JIS");
-        QTest::newRow("shift_jis")
-            << QByteArray(shiftJis(
-                   settingsText({"1", "30", "20", "8", "Tessilから取り込み"}, "Ver10", "4")))
-            << 1 << 8 << "Tessilから取り込み"
-            << "4";
+        QTest::newRow("shift_jis")             << QByteArray(shiftJis(settingsText({"1", "30", "20", "8", "Tessilから取り込み"}, "Ver10", "4"))) << 1 << 8  << "Tessilから取り込み" << "4";
+        // clang-format on
     }
 
     void foreignFiles()
@@ -321,16 +285,16 @@ class TestSettings : public QObject
         QTest::addColumn<QString>("shownCaption");
         QTest::addColumn<bool>("restored");
         const QString last = QStringLiteral("前回終了時画像");
-        QTest::newRow("description, marker") << "Tessilから取り込み" << true << last << true;
-        QTest::newRow("description")
-            << "Tessilから取り込み" << false << "Tessilから取り込み" << false;
-        QTest::newRow("deleted file, marker") << "/nowhere/gone.png" << true << last << true;
-        QTest::newRow("deleted file")
-            << "/nowhere/gone.png" << false << "/nowhere/gone.png" << false;
-        QTest::newRow("existing file, marker") << "@file" << true << "@file" << true;
-        QTest::newRow("existing file") << "@file" << false << "@file" << true;
-        QTest::newRow("empty, marker") << "" << true << last << true;
-        QTest::newRow("empty") << "" << false << "" << false;
+        // clang-format off
+        QTest::newRow("description, marker")   << "Tessilから取り込み" << true  << last                 << true;
+        QTest::newRow("description")           << "Tessilから取り込み" << false << "Tessilから取り込み" << false;
+        QTest::newRow("deleted file, marker")  << "/nowhere/gone.png"  << true  << last                 << true;
+        QTest::newRow("deleted file")          << "/nowhere/gone.png"  << false << "/nowhere/gone.png"  << false;
+        QTest::newRow("existing file, marker") << "@file"              << true  << "@file"              << true;
+        QTest::newRow("existing file")         << "@file"              << false << "@file"              << true;
+        QTest::newRow("empty, marker")         << ""                   << true  << last                 << true;
+        QTest::newRow("empty")                 << ""                   << false << ""                   << false;
+        // clang-format on
     }
 
     void restoreRules()
@@ -365,8 +329,10 @@ class TestSettings : public QObject
     void missingLastPicture_data()
     {
         QTest::addColumn<QByteArray>("content"); // "" for no file at all
+        // clang-format off
         QTest::newRow("missing") << QByteArray();
         QTest::newRow("damaged") << QByteArray("BM not a bitmap");
+        // clang-format on
     }
 
     void missingLastPicture()

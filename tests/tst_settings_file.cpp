@@ -43,17 +43,19 @@ class TestSettingsFile : public QObject
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("values");
-        QTest::newRow("CR LF lines") << "a\r\nb\r\n" << QStringList{"a", "b"};
-        QTest::newRow("LF and CR alone") << "a\nb\rc" << QStringList{"a", "b", "c"};
-        QTest::newRow("empty lines") << "\r\n\r\n" << QStringList{"", ""};
-        QTest::newRow("empty text") << "" << QStringList{};
-        QTest::newRow("blanks before the value") << "  \tx y\r\n" << QStringList{"x y"};
-        QTest::newRow("comma ends a value") << "1,5\r\n" << QStringList{"1", "5"};
-        QTest::newRow("comma at the line end") << "a,\r\nb\r\n" << QStringList{"a", "", "b"};
-        QTest::newRow("quoted comma") << "\"a,b\"\r\nc\r\n" << QStringList{"a,b", "c"};
-        QTest::newRow("after the quote") << "\"ab\"cd,e\r\n" << QStringList{"ab", "e"};
-        QTest::newRow("open quote") << "\"ab\r\nc\r\n" << QStringList{"ab", "c"};
-        QTest::newRow("no final line end") << "a\r\nb" << QStringList{"a", "b"};
+        // clang-format off
+        QTest::newRow("CR LF lines")             << "a\r\nb\r\n"       << QStringList{"a", "b"};
+        QTest::newRow("LF and CR alone")         << "a\nb\rc"          << QStringList{"a", "b", "c"};
+        QTest::newRow("empty lines")             << "\r\n\r\n"         << QStringList{"", ""};
+        QTest::newRow("empty text")              << ""                 << QStringList{};
+        QTest::newRow("blanks before the value") << "  \tx y\r\n"      << QStringList{"x y"};
+        QTest::newRow("comma ends a value")      << "1,5\r\n"          << QStringList{"1", "5"};
+        QTest::newRow("comma at the line end")   << "a,\r\nb\r\n"      << QStringList{"a", "", "b"};
+        QTest::newRow("quoted comma")            << "\"a,b\"\r\nc\r\n" << QStringList{"a,b", "c"};
+        QTest::newRow("after the quote")         << "\"ab\"cd,e\r\n"   << QStringList{"ab", "e"};
+        QTest::newRow("open quote")              << "\"ab\r\nc\r\n"    << QStringList{"ab", "c"};
+        QTest::newRow("no final line end")       << "a\r\nb"           << QStringList{"a", "b"};
+        // clang-format on
     }
 
     void valueReader()
@@ -71,9 +73,11 @@ class TestSettingsFile : public QObject
     {
         QTest::addColumn<int>("papers");
         QTest::addColumn<int>("length");
+        // clang-format off
         QTest::newRow("catalogue") << 16 << 66;
-        QTest::newRow("one paper") << 1 << 21;
-        QTest::newRow("none") << 0 << 18;
+        QTest::newRow("one paper") << 1  << 21;
+        QTest::newRow("none")      << 0  << 18;
+        // clang-format on
     }
 
     void layoutLength()
@@ -104,20 +108,15 @@ class TestSettingsFile : public QObject
     {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("line");
-        QTest::newRow("1.0") << "1.0"
-                             << "1";
-        QTest::newRow("empty") << ""
-                               << "0";
-        QTest::newRow(".5") << ".5"
-                            << "0.5";
-        QTest::newRow("abc") << "abc"
-                             << "0";
-        QTest::newRow("-2.50") << "-2.50"
-                               << "-2.5";
-        QTest::newRow("12mm") << "12mm"
-                              << "12";
-        QTest::newRow("exponent") << "1E3"
-                                  << "1000";
+        // clang-format off
+        QTest::newRow("1.0")      << "1.0"   << "1";
+        QTest::newRow("empty")    << ""      << "0";
+        QTest::newRow(".5")       << ".5"    << "0.5";
+        QTest::newRow("abc")      << "abc"   << "0";
+        QTest::newRow("-2.50")    << "-2.50" << "-2.5";
+        QTest::newRow("12mm")     << "12mm"  << "12";
+        QTest::newRow("exponent") << "1E3"   << "1000";
+        // clang-format on
     }
 
     void normalisedCorrections()
@@ -139,21 +138,13 @@ class TestSettingsFile : public QObject
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("restored");
-        QTest::newRow("comma") << "C:\\a,b\\pic.jpg"
-                               << "C:\\a#$%&b\\pic.jpg"
-                               << "C:\\a,b\\pic.jpg";
-        QTest::newRow("escape itself") << "x#$%&y"
-                                       << "x#$%&y"
-                                       << "x,y";
-        QTest::newRow("line break") << "/tmp/a\nb.png"
-                                    << "/tmp/a b.png"
-                                    << "/tmp/a b.png";
-        QTest::newRow("CR LF") << "a\r\nb\rc"
-                               << "a b c"
-                               << "a b c";
-        QTest::newRow("description") << "Tessilから取り込み"
-                                     << "Tessilから取り込み"
-                                     << "Tessilから取り込み";
+        // clang-format off
+        QTest::newRow("comma")         << "C:\\a,b\\pic.jpg"   << "C:\\a#$%&b\\pic.jpg" << "C:\\a,b\\pic.jpg";
+        QTest::newRow("escape itself") << "x#$%&y"             << "x#$%&y"              << "x,y";
+        QTest::newRow("line break")    << "/tmp/a\nb.png"      << "/tmp/a b.png"        << "/tmp/a b.png";
+        QTest::newRow("CR LF")         << "a\r\nb\rc"          << "a b c"               << "a b c";
+        QTest::newRow("description")   << "Tessilから取り込み" << "Tessilから取り込み"  << "Tessilから取り込み";
+        // clang-format on
     }
 
     void textValues()
@@ -206,20 +197,14 @@ class TestSettingsFile : public QObject
         QTest::addColumn<QString>("firstCorrection");
         const QString head = QStringLiteral("\r\n\r\n\r\n\r\n\r\n");
         const QString tail = QStringLiteral("\r\n\r\n\r\nVer10\r\n4\r\n");
-        QTest::newRow("older layout")
-            << head + "2\r\n1\r\n2\r\n3\r\ncap\r\n0\r\n0\r\n\r\n\r\nVer9\r\n4\r\n"
-            << QStringList{"2", "1", "3", "cap"} << false << "-";
-        QTest::newRow("short file") << head + "2\r\n1\r\n"
-                                    << QStringList{"2", "1", "-", "-"} << false << "-";
-        QTest::newRow("empty file") << "" << QStringList{"-", "-", "-", "-"} << false << "-";
-        QTest::newRow("words for numbers") << head + "two\r\n1\r\n2\r\nx\r\ncap\r\n0\r\n0" + tail
-                                           << QStringList{"-", "1", "-", "cap"} << true << "4";
-        QTest::newRow("word for a correction")
-            << head + "2\r\n1\r\n2\r\n3\r\ncap\r\n0\r\n0\r\n\r\n\r\nVer10\r\nfour\r\n"
-            << QStringList{"2", "1", "3", "cap"} << true << "-";
-        QTest::newRow("marker case counts")
-            << head + "2\r\n1\r\n2\r\n3\r\ncap\r\n0\r\n0\r\n\r\n\r\nver10\r\n4\r\n"
-            << QStringList{"2", "1", "3", "cap"} << false << "-";
+        // clang-format off
+        QTest::newRow("older layout")          << head + "2\r\n1\r\n2\r\n3\r\ncap\r\n0\r\n0\r\n\r\n\r\nVer9\r\n4\r\n"     << QStringList{"2", "1", "3", "cap"} << false << "-";
+        QTest::newRow("short file")            << head + "2\r\n1\r\n"                                                     << QStringList{"2", "1", "-", "-"}   << false << "-";
+        QTest::newRow("empty file")            << ""                                                                      << QStringList{"-", "-", "-", "-"}   << false << "-";
+        QTest::newRow("words for numbers")     << head + "two\r\n1\r\n2\r\nx\r\ncap\r\n0\r\n0" + tail                     << QStringList{"-", "1", "-", "cap"} << true  << "4";
+        QTest::newRow("word for a correction") << head + "2\r\n1\r\n2\r\n3\r\ncap\r\n0\r\n0\r\n\r\n\r\nVer10\r\nfour\r\n" << QStringList{"2", "1", "3", "cap"} << true  << "-";
+        QTest::newRow("marker case counts")    << head + "2\r\n1\r\n2\r\n3\r\ncap\r\n0\r\n0\r\n\r\n\r\nver10\r\n4\r\n"    << QStringList{"2", "1", "3", "cap"} << false << "-";
+        // clang-format on
     }
 
     void partialFiles()
@@ -258,12 +243,14 @@ class TestSettingsFile : public QObject
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
-        QTest::newRow("ascii") << QByteArray("123_1") << "123_1";
-        QTest::newRow("utf-8") << QString("Tessilから取り込み").toUtf8() << "Tessilから取り込み";
-        QTest::newRow("utf-8 with BOM") << QByteArray("\xEF\xBB\xBFVer10") << "Ver10";
-        QTest::newRow("shift_jis") << QByteArray("\x83\x65\x83\x58\x83\x67") << "テスト";
-        QTest::newRow("shift_jis half-width") << QByteArray("\xB1\xB2") << "ｱｲ";
-        QTest::newRow("empty") << QByteArray() << "";
+        // clang-format off
+        QTest::newRow("ascii")                << QByteArray("123_1")                    << "123_1";
+        QTest::newRow("utf-8")                << QString("Tessilから取り込み").toUtf8() << "Tessilから取り込み";
+        QTest::newRow("utf-8 with BOM")       << QByteArray("\xEF\xBB\xBFVer10")        << "Ver10";
+        QTest::newRow("shift_jis")            << QByteArray("\x83\x65\x83\x58\x83\x67") << "テスト";
+        QTest::newRow("shift_jis half-width") << QByteArray("\xB1\xB2")                 << "ｱｲ";
+        QTest::newRow("empty")                << QByteArray()                           << "";
+        // clang-format on
     }
 
     void decode()
@@ -281,9 +268,11 @@ class TestSettingsFile : public QObject
         QTest::addColumn<bool>("number");
         for (const char *yes :
              {"0", "15", "-3", "+2", "1.5", ".5", "5.", "1E+20", "2d3", " 1 2", "&H1F", "&o17"})
-            QTest::newRow(yes) << yes << true;
+            // clang-format off
+            QTest::newRow(yes)                                     << yes << true;
         for (const char *no : {"", " ", "abc", "12mm", "1,5", "-", ".", "1E", "&H", "1.2.3"})
-            QTest::newRow(qPrintable(QStringLiteral("not ") + no)) << no << false;
+            QTest::newRow(qPrintable(QStringLiteral("not ") + no)) << no  << false;
+        // clang-format on
     }
 
     void numberText()

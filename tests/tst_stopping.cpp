@@ -80,9 +80,11 @@ class StoppingTest : public QObject
     void stopSignal_data()
     {
         QTest::addColumn<int>("signalNumber");
+        // clang-format off
         QTest::newRow("SIGTERM") << int(SIGTERM);
-        QTest::newRow("SIGINT") << int(SIGINT);
-        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::newRow("SIGINT")  << int(SIGINT);
+        QTest::newRow("SIGHUP")  << int(SIGHUP);
+        // clang-format on
     }
 
     void stopSignal()

@@ -199,8 +199,10 @@ void TextFitTest::textFitsAtThisScale()
 void TextFitTest::textFitsAtEveryScale_data()
 {
     QTest::addColumn<QString>("scale");
+    // clang-format off
     QTest::newRow("1.5") << "1.5";
-    QTest::newRow("2") << "2";
+    QTest::newRow("2")   << "2";
+    // clang-format on
 }
 
 void TextFitTest::textFitsAtEveryScale()
