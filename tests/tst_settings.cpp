@@ -1,5 +1,6 @@
 // Settings and the last picture carried from one run to the next, through the real
 // window, the real files of the data folder and a real restart.
+#include "base/file_stamp.h"
 #include "paper/adjust_panel.h"
 #include "paper/paper_view.h"
 #include "paper/settings_panel.h"
@@ -67,6 +68,12 @@ class TestSettings : public QObject
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
+    }
+
+    static QByteArray contentOf(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     QStringList savedLines()
@@ -423,6 +430,48 @@ class TestSettings : public QObject
         // Nothing half-written is left beside it.
         QCOMPARE(QDir(m_home->home() + "/pelmo").entryList(QDir::Files | QDir::System),
                  (QStringList{Settings, LastPicture, Marker}));
+    }
+
+    // The settings file too is written at exit only when its text would change, and a
+    // link in its place is replaced even when what it points to holds that text.
+    void settingsWrittenOnlyWhenChanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("written");
+        // clang-format off
+        QTest::newRow("unchanged")            << "none"  << false;
+        QTest::newRow("other paper")          << "paper" << true;
+        QTest::newRow("same text via a link") << "link"  << true;
+        // clang-format on
+    }
+
+    void settingsWrittenOnlyWhenChanged()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, written);
+        start()->queryUnload(); // the first exit writes the file
+        const QString settings = dataFile(Settings);
+        const QByteArray before = contentOf(settings);
+        QVERIFY(!before.isEmpty());
+        const QString elsewhere = m_home->home() + "/elsewhere.ini";
+        if (change == "link") {
+            writeFile(elsewhere, before);
+            QVERIFY(QFile::remove(settings));
+            QVERIFY(QFile::link(elsewhere, settings));
+        }
+        const std::optional<FileStamp> stamp = FileStamp::of(settings);
+
+        auto window = start();
+        if (change == "paper")
+            window->ComboP->setCurrentIndex(3);
+        window->queryUnload();
+
+        QCOMPARE(FileStamp::of(settings) != stamp, written);
+        QVERIFY(!QFileInfo(settings).isSymLink());
+        QCOMPARE(contentOf(settings) != before, change == "paper");
+        if (change == "link")
+            QCOMPARE(contentOf(elsewhere), before);
+        QVERIFY(m_home->desktop.messages.isEmpty());
     }
 
     void noSettingsFile()

@@ -142,6 +142,19 @@ void Form1::LoadSettings()
         FitPreview();
 }
 
+namespace {
+
+// Whether the file is a plain file, not a link, that holds these bytes and no more.
+bool holdsExactly(const QString &path, const QByteArray &bytes)
+{
+    if (QFileInfo(path).isSymLink())
+        return false; // replaced by a file of our own at every save
+    const std::optional<QByteArray> held = RegularFile::readWhole(path, bytes.size() + 1);
+    return held && *held == bytes;
+}
+
+} // namespace
+
 bool Form1::SaveSettings()
 {
     m_saveError.clear();
@@ -150,6 +163,16 @@ bool Form1::SaveSettings()
     // Written aside and renamed over the old file: an exit cut short by a crash or a
     // full disk leaves the previous settings whole.
     const QByteArray text = SettingsFile::write(settingsValues(), adjustedPaperCount());
+    const QString settingsPath = dataFile(SettingsFile::FileName);
+    // An exit that changed nothing writes nothing: a 6000 x 4000 picture is 72 MB of
+    // bitmap, not written again while the file still holds it as we read or wrote it.
+    waitForFullPicture();
+    const QString lastPicture = dataFile(Handover::SharedFile);
+    const bool settingsChanged = !holdsExactly(settingsPath, text);
+    const bool pictureChanged =
+        !m_picture.isNull() && !(m_savedCopy && m_savedCopy == FileStamp::of(lastPicture));
+    if (!settingsChanged && !pictureChanged)
+        return true;
     // Another program ending at the same time writes its pair of files before or after
     // this one, never between. One that holds the lock for too long is not waited for.
     constexpr int LockWaitMs = 10000;
@@ -160,16 +183,15 @@ bool Form1::SaveSettings()
             failures << QDir::toNativeSeparators(path) + QStringLiteral(" (") + error + u')';
     };
     QString error;
-    const QString settingsPath = dataFile(SettingsFile::FileName);
-    check(FileReplace::write(
-              settingsPath, [&text](QIODevice &file) { return file.write(text) == text.size(); },
-              &error),
-          settingsPath, error);
-    // A 6000 x 4000 picture is 72 MB of bitmap: not written again while the file still
-    // holds it as we read or wrote it.
-    waitForFullPicture();
-    const QString lastPicture = dataFile(Handover::SharedFile);
-    if (!m_picture.isNull() && !(m_savedCopy && m_savedCopy == FileStamp::of(lastPicture))) {
+    // Written aside and renamed over the old file: an exit cut short by a crash or a
+    // full disk leaves the previous settings whole.
+    if (settingsChanged) {
+        check(FileReplace::write(
+                  settingsPath,
+                  [&text](QIODevice &file) { return file.write(text) == text.size(); }, &error),
+              settingsPath, error);
+    }
+    if (pictureChanged) {
         m_savedCopy.reset();
         error.clear();
         const bool saved = PictureService::savePicture(m_picture, lastPicture, &error);
