@@ -66,6 +66,13 @@ inline QString socketPath(const QProcessEnvironment &env)
     return path;
 }
 
+// What a file the program wrote holds; nothing when it cannot be read.
+inline QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Runs the sender to its end; its exit code, -1 when it did not end normally.
 inline int send(const QProcessEnvironment &env, const QString &text, QString *error = nullptr)
 {

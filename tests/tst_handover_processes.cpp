@@ -51,12 +51,6 @@ class IdleConnections
     int m_connected = 0;
 };
 
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class HandoverProcessesTest : public QObject
@@ -169,7 +163,8 @@ class HandoverProcessesTest : public QObject
 
         // It took the pictures, and ends as usual.
         QVERIFY(endGracefully(program));
-        const QByteArray settings = contentOf(PelmoProcess::dataFolder(home) + "/pelmo.ini");
+        const QByteArray settings =
+            PelmoProcess::contentOf(PelmoProcess::dataFolder(home) + "/pelmo.ini");
         QCOMPARE(SettingsFile::read(settings, 16).caption,
                  std::optional<QString>(QStringLiteral("Corvadから取り込み")));
     }
@@ -213,7 +208,8 @@ class HandoverProcessesTest : public QObject
                  QFile::Permissions());
         QVERIFY(endGracefully(program));
         QVERIFY(!QFile::exists(socket));
-        const QByteArray settings = contentOf(PelmoProcess::dataFolder(home) + "/pelmo.ini");
+        const QByteArray settings =
+            PelmoProcess::contentOf(PelmoProcess::dataFolder(home) + "/pelmo.ini");
         QCOMPARE(SettingsFile::read(settings, 16).caption,
                  std::optional<QString>(QStringLiteral("Hollinから取り込み")));
     }
@@ -234,7 +230,8 @@ class HandoverProcessesTest : public QObject
         QVERIFY(endGracefully(first));
         QVERIFY(QTest::qWaitFor([&] { return PelmoProcess::send(env, "123_1") == 0; }, 20000));
         QVERIFY(endGracefully(second));
-        const QByteArray settings = contentOf(PelmoProcess::dataFolder(home) + "/pelmo.ini");
+        const QByteArray settings =
+            PelmoProcess::contentOf(PelmoProcess::dataFolder(home) + "/pelmo.ini");
         QCOMPARE(SettingsFile::read(settings, 16).caption,
                  std::optional<QString>(QStringLiteral("Tessilから取り込み")));
     }

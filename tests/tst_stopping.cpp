@@ -16,16 +16,6 @@
 
 using namespace PictureFiles;
 
-namespace {
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
-
 class StoppingTest : public QObject
 {
     Q_OBJECT
@@ -37,6 +27,17 @@ class StoppingTest : public QObject
     QString data(const QString &name) const
     {
         return PelmoProcess::dataFolder(home()) + u'/' + name;
+    }
+
+    // Starts the program and waits until it serves hand-overs: the window is up and its
+    // event loop runs.
+    void startServing(QProcess &program, const QProcessEnvironment &env)
+    {
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(PelmoProcess::Program, {"qhollin"});
+        QVERIFY(program.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(PelmoProcess::socketPath(env)), 20000);
     }
 
     // A data folder with a picture handed over at start, as "pelmo qhollin" takes it.
@@ -54,12 +55,12 @@ class StoppingTest : public QObject
         QFile::copy(data("qhollin.sys"), other.dataFolder() + "/qhollin.sys");
         other.start().queryUnload();
         qunsetenv("XDG_DATA_HOME");
-        return contentOf(other.dataFolder() + "/pelmo.ini");
+        return PelmoProcess::contentOf(other.dataFolder() + "/pelmo.ini");
     }
 
     void checkSavedAsOnClose()
     {
-        const QByteArray settings = contentOf(data("pelmo.ini"));
+        const QByteArray settings = PelmoProcess::contentOf(data("pelmo.ini"));
         QVERIFY(!settings.isEmpty());
         QCOMPARE(settings, settingsOnClose());
         QCOMPARE(SettingsFile::read(settings, 16).caption,
@@ -93,12 +94,9 @@ class StoppingTest : public QObject
         const QProcessEnvironment env = PelmoProcess::environment(home(), m_dir->filePath("run"));
         const QString socket = PelmoProcess::socketPath(env);
         QProcess program;
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(PelmoProcess::Program, {"qhollin"});
-        QVERIFY(program.waitForStarted(10000));
-        // Serving hand-overs: the window is up and its event loop runs.
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 20000);
+        startServing(program, env);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(!QFile::exists(data("pelmo.ini")));
 
         QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
@@ -134,11 +132,9 @@ class StoppingTest : public QObject
         env.insert("DISPLAY", ':' + QString::fromLatin1(number.trimmed()));
         const QString socket = PelmoProcess::socketPath(env);
         QProcess program;
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(PelmoProcess::Program, {"qhollin"});
-        QVERIFY(program.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 20000);
+        startServing(program, env);
+        if (QTest::currentTestFailed())
+            return;
 
         server.terminate();
         QVERIFY(server.waitForFinished(10000));
