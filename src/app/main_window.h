@@ -107,8 +107,8 @@ class Form1 : public QWidget
     void LoadHandoverFile(const QString &fileName, const QString &caption);
     void OpenPictureFile();
     void RotatePicture();
-    // Composes the job and starts it on the current printer; nothing when it cannot start.
-    // The caller ends the document.
+    // Prints the picture on the print dialog's printer and sends the document; the job
+    // when it went out.
     std::optional<PrintJob::Description> PrintLayout();
     // "テスト印刷": the calibration sheet of the current paper on the print dialog's
     // printer and paper mode.
@@ -242,12 +242,6 @@ class Form1 : public QWidget
     // Print steps (printing).
     void printCommand();
     void makePrintDialog();
-    PrintJob::LayoutTexts printLayoutTexts() const;
-    PrintJob::DialogChoice printDialogChoice() const;
-    // Asks where the PDF destination writes; false when the user cancels.
-    bool choosePdfFile(const QString &name);
-    // Starts and ends a job, with the messages of a printer that is gone or refuses.
-    bool runJob(const PrintJob::Description &job, const QImage &picture);
 
     // The layout held by the controls, as the print job and the settings file take it.
     PrintJob::LayoutTexts layoutTexts() const;

@@ -175,6 +175,18 @@ void FormPrt::connectControls()
     TextPrt->installEventFilter(this);
 }
 
+PrintJob::DialogChoice FormPrt::choice() const
+{
+    PrintJob::DialogChoice choice;
+    choice.modeRow = ComboPSL->currentIndex();
+    choice.modeRowText = ComboPSL->currentText();
+    choice.postcardTag = ComboPSLTag;
+    choice.copies = TextPrt->text();
+    if (choice.modeRow == PrintJob::Auto2)
+        choice.a4PrintableWidth = m_device.a4PrintableWidth();
+    return choice;
+}
+
 QString FormPrt::printChoicePath() const
 {
     return PrintChoiceFile::pathIn(m_dataFolder);

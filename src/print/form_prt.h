@@ -34,6 +34,8 @@ class FormPrt : public QDialog
     void selectPrinter(int index);
 
     PrintDevice &device() { return m_device; }
+    // What a job takes from the dialog as it now stands.
+    PrintJob::DialogChoice choice() const;
     QString printChoicePath() const;
 
     std::array<QLabel *, 3> LabelPrt{};

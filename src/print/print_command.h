@@ -1,0 +1,48 @@
+#pragma once
+
+#include "print/print_layout.h"
+
+#include <QImage>
+#include <QMessageBox>
+#include <QString>
+#include <optional>
+
+class Desktop;
+class FormPrt;
+class PrintPreview;
+class QWidget;
+
+// One use of the print dialog's choice: the picture's job, its preview or the
+// calibration sheet, on the dialog's printer or PDF file. It checks that there is
+// something to print and somewhere to print it, asks for the PDF file's name, runs the
+// job on the device and says what went wrong, through the desktop, over the window.
+class PrintCommand
+{
+  public:
+    // dataFolder: hand-over files there are no picture of the user's own, so a PDF of
+    // one is not suggested beside it.
+    PrintCommand(Desktop &desktop, FormPrt &dialog, const QString &dataFolder, QWidget *window);
+
+    // Prints the picture as laid out and sends the document. The job when it went out.
+    std::optional<PrintJob::Description> print(const PrintJob::LayoutTexts &layout,
+                                               const QImage &picture, const QString &picturePath);
+    // The calibration sheet of the paper named paperName, one copy.
+    void printCalibration(const PrintJob::LayoutTexts &layout, const QString &paperName);
+    // The job as it would print now, modal over the dialog; shown points to the preview
+    // while it is open.
+    void preview(const PrintJob::LayoutTexts &layout, const QImage &picture, PrintPreview *&shown);
+
+  private:
+    bool printerInstalled();
+    // Asks where the PDF destination writes; false when the user cancels.
+    bool choosePdfFile(const QString &picturePath, const QString &name);
+    // Starts a job, with the messages of a printer that is gone or refuses.
+    bool runJob(const PrintJob::Description &job, const QImage &picture);
+    bool endDoc();
+    void message(QMessageBox::Icon icon, const QString &text);
+
+    Desktop &m_desktop;
+    FormPrt &m_dialog;
+    QString m_dataFolder;
+    QWidget *m_window;
+};
