@@ -10,8 +10,7 @@ png_size() { # prints WIDTHxHEIGHT from the PNG header
     od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8 }'
 }
 
-passes=0
-failures=0
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 while read -r file width height; do
     for scale in 1 2; do
         path=$assets/$file.png
@@ -19,12 +18,8 @@ while read -r file width height; do
         [ "$file" = stamp ] && [ "$scale" = 2 ] && continue
         expected=$((width * scale))x$((height * scale))
         actual=$( [ -f "$path" ] && png_size "$path")
-        if [ "$actual" = "$expected" ]; then
-            passes=$((passes + 1))
-        else
-            echo "FAIL: ${path#"$assets"/} is '${actual:-missing}', expected $expected"
-            failures=$((failures + 1))
-        fi
+        check "${path#"$assets"/} is '${actual:-missing}', expected $expected" \
+            test "$actual" = "$expected"
     done
 done <<'SIZES'
 icons/open     48 48
@@ -39,5 +34,5 @@ icons/close    48 48
 stamp          45 57
 SIZES
 
-echo "$passes passed, $failures failed"
+summary
 [ "$failures" -eq 0 ]

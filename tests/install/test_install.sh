@@ -9,18 +9,8 @@ set -u
 build=${1:?build directory}
 source=${2:?source directory}
 
-failures=0
-passes=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { passes=$((passes + 1)); }
-check() { # check DESCRIPTION COMMAND...
-    local what=$1; shift
-    if "$@"; then pass; else fail "$what"; fi
-}
-
-for tool in desktop-file-validate appstreamcli; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
-done
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+need_tools desktop-file-validate appstreamcli
 
 scratch=$(mktemp -d)
 # Installing rewrites the build's manifest, which "uninstall" reads: keep the
@@ -171,5 +161,5 @@ else
     fail "cmake --install with DESTDIR"
 fi
 
-echo "$passes passed, $failures failed"
+summary
 [ "$failures" -eq 0 ]

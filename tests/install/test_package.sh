@@ -9,19 +9,8 @@ set -u
 build=$(realpath "${1:?build directory}")
 source=$(realpath "${2:?source directory}")
 
-failures=0
-passes=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { passes=$((passes + 1)); }
-check() { # check DESCRIPTION COMMAND...
-    local what=$1; shift
-    if "$@"; then pass; else fail "$what"; fi
-}
-summary() { echo "$passes passed, $failures failed"; }
-
-for tool in cpack lintian dpkg-deb dpkg-architecture appstreamcli desktop-file-validate readelf flock; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
-done
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+need_tools cpack lintian dpkg-deb dpkg-architecture appstreamcli desktop-file-validate readelf flock
 
 scratch=$(mktemp -d)
 cleanup_steps=()
