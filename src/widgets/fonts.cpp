@@ -2,51 +2,66 @@
 
 #include <QFontDatabase>
 #include <QStringList>
+#include <array>
 
 namespace Fonts {
 
 namespace {
 
+enum Pitch
+{
+    Proportional,
+    Fixed,
+};
+
+// Per pitch, the faces wanted in order: the Windows faces the layout was drawn with,
+// the CJK faces Debian ships, and a generic family.
+// clang-format off
+const std::array<const char16_t *, 5> Wanted[] = {
+    {u"ＭＳ Ｐゴシック", u"MS PGothic", u"Noto Sans CJK JP",      u"Noto Sans CJK SC",      u"sans-serif"},
+    {u"ＭＳ ゴシック",   u"MS Gothic",  u"Noto Sans Mono CJK JP", u"Noto Sans Mono CJK SC", u"monospace"},
+};
+// clang-format on
+
 // Only the families this system has: for each one it lacks, the font matcher asks
 // fontconfig for a list of substitutes, which made up a fifth of the start-up. The
 // generic family at the end always stays, as the last resort.
-QStringList installed(const QStringList &wanted)
+QStringList installed(const std::array<const char16_t *, 5> &wanted)
 {
     QStringList families;
-    for (qsizetype i = 0; i + 1 < wanted.size(); ++i) {
-        if (QFontDatabase::hasFamily(wanted[i]))
-            families << wanted[i];
+    for (std::size_t i = 0; i + 1 < wanted.size(); ++i) {
+        const QString family = QString::fromUtf16(wanted[i]);
+        if (QFontDatabase::hasFamily(family))
+            families << family;
     }
-    families << wanted.last();
+    families << QString::fromUtf16(wanted.back());
     return families;
+}
+
+QFont gothic(Pitch pitch, int pointSize)
+{
+    static const QStringList families[] = {installed(Wanted[Proportional]),
+                                           installed(Wanted[Fixed])};
+    QFont font;
+    font.setFamilies(families[pitch]);
+    if (pitch == Fixed) {
+        font.setStyleHint(QFont::TypeWriter);
+        font.setFixedPitch(true);
+    }
+    font.setPointSize(pointSize);
+    return font;
 }
 
 } // namespace
 
 QFont fixedGothic(int pointSize)
 {
-    static const QStringList families =
-        installed({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"),
-                   QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("Noto Sans Mono CJK SC"),
-                   QStringLiteral("monospace")});
-    QFont font;
-    font.setFamilies(families);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPointSize(pointSize);
-    return font;
+    return gothic(Fixed, pointSize);
 }
 
 QFont proportionalGothic(int pointSize)
 {
-    static const QStringList families =
-        installed({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                   QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans CJK SC"),
-                   QStringLiteral("sans-serif")});
-    QFont font;
-    font.setFamilies(families);
-    font.setPointSize(pointSize);
-    return font;
+    return gothic(Proportional, pointSize);
 }
 
 } // namespace Fonts
