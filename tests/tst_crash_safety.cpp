@@ -155,11 +155,17 @@ void CrashSafetyTest::killedWhileSaving()
         const Form1 &w = *started;
         QVERIFY2(home.desktop.messages.isEmpty(),
                  qPrintable(where + ": " + home.desktop.texts().join(' ')));
-        // A save cut short leaves no temporary file behind, however large.
-        const QStringList entries = QDir(home.dataFolder()).entryList(QDir::Files);
-        for (const QString &entry : entries)
-            QVERIFY2(!entry.contains(QRegularExpression("\\.[A-Za-z0-9]{6}$")),
-                     qPrintable(where + ": " + entry + " left behind"));
+        // A save cut short leaves no temporary file behind, however large: the next
+        // start clears them once its window has been painted.
+        const auto leftover = [&home] {
+            const QStringList entries = QDir(home.dataFolder()).entryList(QDir::Files);
+            for (const QString &entry : entries) {
+                if (entry.contains(QRegularExpression("\\.[A-Za-z0-9]{6}$")))
+                    return entry;
+            }
+            return QString();
+        };
+        QTRY_VERIFY2(leftover().isEmpty(), qPrintable(where + ": " + leftover() + " left behind"));
         if (expected < 0)
             continue;
         const State &s = States[expected];
