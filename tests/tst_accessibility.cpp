@@ -117,8 +117,11 @@ void AccessibilityTest::controlNames()
     QFETCH(QString, objectName);
     QFETCH(QString, name);
     TestWindow fixture;
-    fixture.start();
-    auto *widget = fixture.window->findChild<QWidget *>(objectName);
+    Form1 &w = fixture.start();
+    // The panels' controls are there once the user has opened them.
+    w.CommandOption_Click(0);
+    w.CommandAdjust_Click();
+    auto *widget = w.findChild<QWidget *>(objectName);
     QVERIFY(widget);
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
     QVERIFY(iface);

@@ -69,15 +69,15 @@ std::optional<QRectF> CalibrationSheetTest::printSheet(Form1 &w, int paper, cons
                                                        const QString &adjH, bool toFile,
                                                        bool landscape)
 {
-    w.PictureAdjust->TextPt[paper]->setText(adjV);
-    w.PictureAdjust->TextPy[paper]->setText(adjH);
+    w.adjustPanel()->TextPt[paper]->setText(adjV);
+    w.adjustPanel()->TextPy[paper]->setText(adjH);
     const QString file = m_home->path(QString("sheet %1 %2.pdf").arg(adjV, adjH));
     m_home->desktop.savedFile = file;
     if (!toFile) {
         if (!PdfProbe::clearTestPrinter())
             return std::nullopt;
     }
-    w.PictureAdjust->CommandTestPrint->click();
+    w.adjustPanel()->CommandTestPrint->click();
     if (!m_home->desktop.messages.isEmpty())
         return std::nullopt;
     QString pdf = file;
@@ -130,7 +130,7 @@ void CalibrationSheetTest::marksFollowTheCorrections()
 
     Form1 &w = m_home->start();
     w.selectPaper(paper);
-    QPushButton *button = w.PictureAdjust->CommandTestPrint;
+    QPushButton *button = w.adjustPanel()->CommandTestPrint;
     QVERIFY(!button->accessibleName().isEmpty());
     QVERIFY(QFontMetrics(button->font()).horizontalAdvance(button->text()) < button->width());
 

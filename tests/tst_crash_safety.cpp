@@ -57,7 +57,7 @@ void apply(Form1 &w, const State &state)
     w.TextImg1Ichi[0]->setText(state.left);
     w.TextImg1Ichi[1]->setText(state.top);
     w.selectMagnification(state.magnification);
-    w.PictureAdjust->TextPt[0]->setText(state.correction);
+    w.adjustPanel()->TextPt[0]->setText(state.correction);
 }
 
 // Saves the two states in turn until killed; reports each save on stdout.
@@ -152,7 +152,7 @@ void CrashSafetyTest::killedWhileSaving()
         // It starts again, and shows what the settings say.
         home.desktop.messages.clear();
         const std::unique_ptr<Form1> started = home.open();
-        const Form1 &w = *started;
+        Form1 &w = *started;
         QVERIFY2(home.desktop.messages.isEmpty(),
                  qPrintable(where + ": " + home.desktop.texts().join(' ')));
         // A save cut short leaves no temporary file behind, however large: the next
@@ -172,7 +172,7 @@ void CrashSafetyTest::killedWhileSaving()
         QCOMPARE(w.ComboP->currentIndex(), s.paper);
         QCOMPARE(w.ComboIbai->currentIndex(), s.magnification);
         QCOMPARE(w.TextImg1Ichi[0]->text(), s.left);
-        QCOMPARE(w.PictureAdjust->TextPt[0]->text(), s.correction);
+        QCOMPARE(w.adjustPanel()->TextPt[0]->text(), s.correction);
         // The last picture is a separate file: it may be the old or the new one, but it
         // is always a whole picture. A run killed before its first picture was saved
         // leaves none.

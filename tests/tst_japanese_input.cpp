@@ -139,13 +139,13 @@ void JapaneseInputTest::correctionBox()
     w.selectPaper(2);
     w.CommandOption_Click(0);
     w.CommandAdjust_Click();
-    LimitedLineEdit *box = w.PictureAdjust->TextPy[2];
+    LimitedLineEdit *box = w.adjustPanel()->TextPy[2];
     for (auto enter : {commitFromInputMethod, typeKeys}) {
         box->setText(QStringLiteral("0"));
         enter(box, typed);
         QCOMPARE(box->text(), shown);
         // The current paper's working box, which printing reads, follows its row.
-        QCOMPARE(w.PictureOption->TextIchi[1]->text(), shown);
+        QCOMPARE(w.TextIchi[1]->text(), shown);
     }
 }
 
@@ -187,7 +187,7 @@ void JapaneseInputTest::settingsFileKeepsHalfWidth()
     commitFromInputMethod(w.TextImg1Ichi[1], QStringLiteral("－３"));
     w.CommandOption_Click(0);
     w.CommandAdjust_Click();
-    commitFromInputMethod(w.PictureAdjust->TextPt[5], QStringLiteral("２．５"));
+    commitFromInputMethod(w.adjustPanel()->TextPt[5], QStringLiteral("２．５"));
     w.SaveSettings();
 
     QFile file(fixture.dataFolder() + u'/' + SettingsFile::FileName);

@@ -95,7 +95,7 @@ void KeyboardTest::tabOrder()
     }
     // The panel's controls join the order once it is shown.
     w.CommandOption_Click(0);
-    QVERIFY(tabUntil(w.PictureOption->CommandAdjust, 40));
+    QVERIFY(tabUntil(w.settingsPanel()->CommandAdjust, 40));
 }
 
 void KeyboardTest::openTurnAndPrintByKeyboard()
@@ -193,7 +193,7 @@ void KeyboardTest::pictureButtonsShowFocus()
     }
     w.TextImg1Ichi[1]->setFocus(Qt::TabFocusReason);
     QTest::mouseClick(w.CommandOption[0], Qt::LeftButton);
-    QVERIFY(w.PictureOption->isVisible());
+    QVERIFY(w.settingsPanel()->isVisible());
     QCOMPARE(QApplication::focusWidget(), w.TextImg1Ichi[1]);
 }
 

@@ -177,7 +177,7 @@ class TestLaunch : public QObject
         install("qspps");
         auto window = start();
         QVERIFY(QDir::setCurrent(m_log));
-        window->PictureOption->Commandqspps->click();
+        window->settingsPanel()->Commandqspps->click();
         QTRY_VERIFY(QFile::exists(m_log + "/qspps"));
         // Started by its full path, without an argument, from the current folder.
         QCOMPARE(received("qspps"), (QStringList{"0", QDir(m_log).canonicalPath()}));
@@ -200,8 +200,8 @@ class TestLaunch : public QObject
         QFETCH(int, opened);
         m_home->desktop.answer = QMessageBox::StandardButton(answer);
         auto window = start();
-        QVERIFY(window->PictureOption->Commandqspps->isHidden());
-        window->PictureOption->Commandqspps->click();
+        QVERIFY(window->settingsPanel()->Commandqspps->isHidden());
+        window->settingsPanel()->Commandqspps->click();
         QCOMPARE(m_home->desktop.messages.size(), 1);
         QCOMPARE(m_home->desktop.messages[0].icon, QMessageBox::Warning);
         QCOMPARE(m_home->desktop.messages[0].title, QStringLiteral("[Quillon softアプリ]"));

@@ -88,23 +88,27 @@ void MainWindowTest::firstStart()
     QCOMPARE(w->LabelPicsize[2]->text(), QStringLiteral("0.0"));
     QCOMPARE(w->LabelPicsize[3]->text(), QStringLiteral("0.0"));
     QCOMPARE(w->Label1->text(), QString());
+    // The panels are built when first opened or looked into, not at start.
+    QVERIFY(!w->PictureOption);
+    QVERIFY(!w->PictureAdjust);
+    QVERIFY(!w->findChild<AdjustPanel *>());
     for (int i = 0; i < 16; ++i) {
-        QCOMPARE(w->PictureAdjust->TextPt[i]->text(), QStringLiteral("0"));
-        QCOMPARE(w->PictureAdjust->TextPy[i]->text(), QStringLiteral("0"));
-        QCOMPARE(w->PictureAdjust->TextPs[i]->text(), QStringLiteral("0"));
+        QCOMPARE(w->adjustPanel()->TextPt[i]->text(), QStringLiteral("0"));
+        QCOMPARE(w->adjustPanel()->TextPy[i]->text(), QStringLiteral("0"));
+        QCOMPARE(w->adjustPanel()->TextPs[i]->text(), QStringLiteral("0"));
     }
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(w->PictureOption->TextIchi[i]->text(), QStringLiteral("0"));
+        QCOMPARE(w->TextIchi[i]->text(), QStringLiteral("0"));
     // The placed picture starts 960 x 480 twips inside the A4 preview (scale 0.3).
     QCOMPARE(w->TextImg1Ichi[0]->text(), QStringLiteral("56.44444"));
     QCOMPARE(w->TextImg1Ichi[1]->text(), QStringLiteral("28.22222"));
     QCOMPARE(w->Picture2->image1()->widthMm(), 0.0f);
-    QVERIFY(w->PictureOption->isHidden());
-    QVERIFY(w->PictureAdjust->isHidden());
+    QVERIFY(w->settingsPanel()->isHidden());
+    QVERIFY(w->adjustPanel()->isHidden());
     QVERIFY(w->CommandOption[8]->isHidden());
-    QCOMPARE(w->PictureAdjust->LabelPName[2]->text(), QStringLiteral("はがき　　　　"));
-    QCOMPARE(w->PictureAdjust->LabelPName[15]->text(), QStringLiteral("洋型３号封筒横"));
-    QCOMPARE(w->PictureOption->pos(),
+    QCOMPARE(w->adjustPanel()->LabelPName[2]->text(), QStringLiteral("はがき　　　　"));
+    QCOMPARE(w->adjustPanel()->LabelPName[15]->text(), QStringLiteral("洋型３号封筒横"));
+    QCOMPARE(w->settingsPanel()->pos(),
              QPoint(qRound(Units::mmToPixels(97)), qRound(Units::mmToPixels(34))));
     QVERIFY(m_home->desktop.messages.isEmpty());
     // The window's inner size is 10950 x 7740 twips.
@@ -195,10 +199,10 @@ void MainWindowTest::paperFields()
     w->selectPaper(4); // 長型４号封筒横
     QCOMPARE(w->LabelSize[0]->text(), QStringLiteral("205"));
     QCOMPARE(w->LabelSize[1]->text(), QStringLiteral("90"));
-    QCOMPARE(w->PictureOption->TextIchi[3]->text(), QStringLiteral("20"));
+    QCOMPARE(w->TextIchi[3]->text(), QStringLiteral("20"));
     QCOMPARE(w->paperScale(), 0.3f);
     // The marker follows the paper whether the panel is open or not.
-    QCOMPARE(w->PictureAdjust->LabelAdjust->y(), w->PictureAdjust->LabelPName[4]->y());
+    QCOMPARE(w->adjustPanel()->LabelAdjust->y(), w->adjustPanel()->LabelPName[4]->y());
 }
 
 void MainWindowTest::paperChangeKeepsScreenPosition()
@@ -211,9 +215,9 @@ void MainWindowTest::paperChangeKeepsScreenPosition()
     QCOMPARE(w->TextImg1Ichi[0]->text(), QStringLiteral("15"));
     QCOMPARE(w->TextImg1Ichi[1]->text(), QStringLiteral("20"));
     // The adjustments of the new paper are not copied on a paper change.
-    w->PictureAdjust->TextPt[3]->setText("5");
+    w->adjustPanel()->TextPt[3]->setText("5");
     w->selectPaper(3);
-    QCOMPARE(w->PictureOption->TextIchi[0]->text(), QStringLiteral("0"));
+    QCOMPARE(w->TextIchi[0]->text(), QStringLiteral("0"));
 }
 
 void MainWindowTest::hoverMask()
@@ -249,7 +253,7 @@ void MainWindowTest::hoverMask()
     // Clicking hides the tint before the action runs.
     QTest::mouseClick(w->CommandOption[6], Qt::LeftButton);
     QVERIFY(!w->ShapeCMask[1]->isVisible());
-    QVERIFY(w->PictureOption->isHidden());
+    QVERIFY(w->settingsPanel()->isHidden());
 }
 
 void MainWindowTest::hoverMaskTintsTheButton()
@@ -271,18 +275,18 @@ void MainWindowTest::settingsPanelToggle()
 {
     auto w = makeWindow();
     QTest::mouseClick(w->CommandOption[0], Qt::LeftButton);
-    QVERIFY(w->PictureOption->isVisible());
+    QVERIFY(w->settingsPanel()->isVisible());
     QTest::mouseClick(w->CommandOption[0], Qt::LeftButton);
-    QVERIFY(w->PictureOption->isHidden());
+    QVERIFY(w->settingsPanel()->isHidden());
     QTest::mouseClick(w->CommandOption[0], Qt::LeftButton);
-    QTest::mouseClick(w->PictureOption->CommandAdjust, Qt::LeftButton);
-    QVERIFY(w->PictureAdjust->isVisible());
+    QTest::mouseClick(w->settingsPanel()->CommandAdjust, Qt::LeftButton);
+    QVERIFY(w->adjustPanel()->isVisible());
     // Hiding the settings panel leaves the adjustment panel open.
     QTest::mouseClick(w->CommandOption[6], Qt::LeftButton);
-    QVERIFY(w->PictureOption->isHidden());
-    QVERIFY(w->PictureAdjust->isVisible());
+    QVERIFY(w->settingsPanel()->isHidden());
+    QVERIFY(w->adjustPanel()->isVisible());
     QTest::mouseClick(w->CommandOption[9], Qt::LeftButton);
-    QVERIFY(w->PictureAdjust->isHidden());
+    QVERIFY(w->adjustPanel()->isHidden());
 }
 
 void MainWindowTest::adjustPanelOpensOnCurrentPaper()
@@ -291,20 +295,20 @@ void MainWindowTest::adjustPanelOpensOnCurrentPaper()
     QApplication::setActiveWindow(w.get());
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     w->selectPaper(2);
-    w->PictureAdjust->TextPt[2]->setText("1.5");
+    w->adjustPanel()->TextPt[2]->setText("1.5");
     w->CommandOption_Click(0);
     w->CommandAdjust_Click();
-    QVERIFY(w->PictureAdjust->isVisible());
-    QTRY_VERIFY(w->PictureAdjust->TextPt[2]->hasFocus());
-    QCOMPARE(w->PictureAdjust->TextPt[2]->selectedText(), QStringLiteral("1.5"));
-    QCOMPARE(w->PictureAdjust->LabelAdjust->y(), w->PictureAdjust->LabelPName[2]->y());
+    QVERIFY(w->adjustPanel()->isVisible());
+    QTRY_VERIFY(w->adjustPanel()->TextPt[2]->hasFocus());
+    QCOMPARE(w->adjustPanel()->TextPt[2]->selectedText(), QStringLiteral("1.5"));
+    QCOMPARE(w->adjustPanel()->LabelAdjust->y(), w->adjustPanel()->LabelPName[2]->y());
     // Right edges line up (71.6 mm from the left) and the panel is centred vertically.
-    QCOMPARE(w->PictureAdjust->geometry().right(), w->PictureOption->geometry().right());
-    QVERIFY(qAbs(Units::pixelsToMm(w->PictureAdjust->x()) - 71.6) < 0.3);
-    QVERIFY(qAbs(Units::pixelsToMm(w->PictureAdjust->y()) - 6.7) < 0.3);
+    QCOMPARE(w->adjustPanel()->geometry().right(), w->settingsPanel()->geometry().right());
+    QVERIFY(qAbs(Units::pixelsToMm(w->adjustPanel()->x()) - 71.6) < 0.3);
+    QVERIFY(qAbs(Units::pixelsToMm(w->adjustPanel()->y()) - 6.7) < 0.3);
     // Choosing another paper while it is open moves the marker.
     w->selectPaper(5);
-    QCOMPARE(w->PictureAdjust->LabelAdjust->y(), w->PictureAdjust->LabelPName[5]->y());
+    QCOMPARE(w->adjustPanel()->LabelAdjust->y(), w->adjustPanel()->LabelPName[5]->y());
 }
 
 void MainWindowTest::adjustmentEditing_data()
@@ -334,7 +338,7 @@ void MainWindowTest::adjustmentEditing()
     w->CommandOption_Click(0);
     w->CommandAdjust_Click();
     const std::array<LimitedLineEdit *, 3> row = {
-        w->PictureAdjust->TextPt[4], w->PictureAdjust->TextPy[4], w->PictureAdjust->TextPs[4]};
+        w->adjustPanel()->TextPt[4], w->adjustPanel()->TextPy[4], w->adjustPanel()->TextPs[4]};
     LimitedLineEdit *box = row[column];
     box->clear();
     if (box->isVisible())
@@ -342,7 +346,7 @@ void MainWindowTest::adjustmentEditing()
     else
         box->setText(typed);
     QCOMPARE(box->text(), boxText);
-    QCOMPARE(w->PictureOption->TextIchi[column]->text(), workingText);
+    QCOMPARE(w->TextIchi[column]->text(), workingText);
 }
 
 void MainWindowTest::adjustmentTypingLimit()
@@ -350,7 +354,7 @@ void MainWindowTest::adjustmentTypingLimit()
     auto w = makeWindow();
     w->CommandOption_Click(0);
     w->CommandAdjust_Click();
-    LimitedLineEdit *box = w->PictureAdjust->TextPt[0];
+    LimitedLineEdit *box = w->adjustPanel()->TextPt[0];
     box->clear();
     QTest::keyClicks(box, "-2.5");
     QCOMPARE(box->text(), QStringLiteral("-2."));
@@ -362,15 +366,15 @@ void MainWindowTest::adjustmentTypingLimit()
 void MainWindowTest::applyPaperAdjustCopiesCurrentRow()
 {
     auto w = makeWindow();
-    w->PictureAdjust->TextPt[3]->setText("2");
-    w->PictureAdjust->TextPy[3]->setText("-1");
-    w->PictureAdjust->TextPs[3]->setText("4");
+    w->adjustPanel()->TextPt[3]->setText("2");
+    w->adjustPanel()->TextPy[3]->setText("-1");
+    w->adjustPanel()->TextPs[3]->setText("4");
     w->selectPaper(3);
-    QCOMPARE(w->PictureOption->TextIchi[0]->text(), QStringLiteral("0"));
+    QCOMPARE(w->TextIchi[0]->text(), QStringLiteral("0"));
     w->ApplyPaperAdjust();
-    QCOMPARE(w->PictureOption->TextIchi[0]->text(), QStringLiteral("2"));
-    QCOMPARE(w->PictureOption->TextIchi[1]->text(), QStringLiteral("-1"));
-    QCOMPARE(w->PictureOption->TextIchi[2]->text(), QStringLiteral("4"));
+    QCOMPARE(w->TextIchi[0]->text(), QStringLiteral("2"));
+    QCOMPARE(w->TextIchi[1]->text(), QStringLiteral("-1"));
+    QCOMPARE(w->TextIchi[2]->text(), QStringLiteral("4"));
 }
 
 void MainWindowTest::positionBoxTypingLimit()

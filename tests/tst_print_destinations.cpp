@@ -182,8 +182,8 @@ void PrintDestinationsTest::samePlaceEverywhere()
     QVERIFY(picture.save(picturePath, "PNG"));
     QVERIFY(w->LoadIntoPreview(picturePath, false));
     w->selectPaper(paper);
-    w->PictureAdjust->TextPt[paper]->setText("1.5");
-    w->PictureAdjust->TextPy[paper]->setText("-2");
+    w->adjustPanel()->TextPt[paper]->setText("1.5");
+    w->adjustPanel()->TextPy[paper]->setText("-2");
     w->TextImg1Ichi[0]->setText("12.3");
     w->TextImg1Ichi[1]->setText("21.7");
 

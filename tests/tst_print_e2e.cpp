@@ -152,8 +152,8 @@ void PrintEndToEndTest::printsOnThePage()
 
     auto w = makeWindow();
     w->selectMagnification(magnification);
-    w->PictureAdjust->TextPt[paper]->setText(adjV);
-    w->PictureAdjust->TextPy[paper]->setText(adjH);
+    w->adjustPanel()->TextPt[paper]->setText(adjV);
+    w->adjustPanel()->TextPy[paper]->setText(adjH);
     placePicture(*w, paper, "10", "20");
     print(*w, PdfProbe::testPrinter(), paperRow, QString::number(copies));
     QVERIFY2(m_home->desktop.messages.isEmpty(),

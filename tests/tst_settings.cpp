@@ -135,8 +135,8 @@ class TestSettings : public QObject
             window->TextImg1Ichi[0]->setText("12.5");
             window->TextImg1Ichi[1]->setText("40");
             window->selectMagnification(13);
-            window->PictureAdjust->TextPt[3]->setText("1.0");
-            window->PictureAdjust->TextPy[3]->setText("-2");
+            window->adjustPanel()->TextPt[3]->setText("1.0");
+            window->adjustPanel()->TextPy[3]->setText("-2");
             window->queryUnload();
         }
         const QStringList lines = savedLines();
@@ -159,9 +159,33 @@ class TestSettings : public QObject
         const PlacedPicture *image = window->Picture2->image1();
         QCOMPARE(image->leftMm(), float(12.5 * window->paperScale()));
         QCOMPARE(image->topMm(), float(40 * window->paperScale()));
-        QCOMPARE(window->PictureAdjust->TextPt[3]->text(), QStringLiteral("1"));
-        QCOMPARE(window->PictureAdjust->TextPy[3]->text(), QStringLiteral("-2"));
-        QCOMPARE(window->PictureAdjust->TextPt[4]->text(), QStringLiteral("0"));
+        QCOMPARE(window->adjustPanel()->TextPt[3]->text(), QStringLiteral("1"));
+        QCOMPARE(window->adjustPanel()->TextPy[3]->text(), QStringLiteral("-2"));
+        QCOMPARE(window->adjustPanel()->TextPt[4]->text(), QStringLiteral("0"));
+    }
+
+    // Corrections restored at start are in force and go back to the file although
+    // their panel was never opened.
+    void correctionsKeptWithoutTheirPanel()
+    {
+        {
+            auto window = start();
+            window->selectPaper(3);
+            window->adjustPanel()->TextPt[3]->setText("1,5");
+            window->adjustPanel()->TextPs[15]->setText("7");
+            window->queryUnload();
+        }
+        {
+            auto window = start();
+            QCOMPARE(window->TextIchi[0]->text(), QStringLiteral("1.5"));
+            window->TextImg1Ichi[0]->setText("12"); // something to write
+            window->queryUnload();
+            QVERIFY(!window->PictureAdjust);
+        }
+        const QStringList lines = savedLines();
+        QCOMPARE(lines[5 + 1], QStringLiteral("12"));
+        QCOMPARE(lines[15 + 9], QStringLiteral("1.5"));
+        QCOMPARE(lines[62], QStringLiteral("7"));
     }
 
     void captions_data()
@@ -184,7 +208,7 @@ class TestSettings : public QObject
         {
             auto window = start();
             window->Label1->setText(caption);
-            window->PictureAdjust->TextPs[15]->setText("7");
+            window->adjustPanel()->TextPs[15]->setText("7");
             window->queryUnload();
         }
         const QStringList lines = savedLines();
@@ -194,7 +218,7 @@ class TestSettings : public QObject
         QCOMPARE(lines[62], QStringLiteral("7"));
         auto window = start();
         QCOMPARE(window->Label1->text(), restored);
-        QCOMPARE(window->PictureAdjust->TextPs[15]->text(), QStringLiteral("7"));
+        QCOMPARE(window->adjustPanel()->TextPs[15]->text(), QStringLiteral("7"));
     }
 
     void corrections_data()
@@ -222,18 +246,18 @@ class TestSettings : public QObject
         {
             auto window = start();
             window->selectPaper(5);
-            window->PictureAdjust->TextPt[5]->setText(typed);
-            window->PictureAdjust->TextPy[0]->setText(typed);
+            window->adjustPanel()->TextPt[5]->setText(typed);
+            window->adjustPanel()->TextPy[0]->setText(typed);
             window->queryUnload();
         }
         const QStringList lines = savedLines();
         QCOMPARE(lines[15 + 3 * 5], saved);
         QCOMPARE(lines[16], saved);
         auto window = start();
-        QCOMPARE(window->PictureAdjust->TextPt[5]->text(), saved);
-        QCOMPARE(window->PictureAdjust->TextPy[0]->text(), saved);
+        QCOMPARE(window->adjustPanel()->TextPt[5]->text(), saved);
+        QCOMPARE(window->adjustPanel()->TextPy[0]->text(), saved);
         QCOMPARE(window->ComboP->currentIndex(), 5);
-        QCOMPARE(window->PictureOption->TextIchi[0]->text(), working);
+        QCOMPARE(window->TextIchi[0]->text(), working);
     }
 
     // Files this program did not write: older layouts, damage, another encoding.
@@ -273,8 +297,8 @@ class TestSettings : public QObject
         QCOMPARE(window->ComboP->currentIndex(), paper);
         QCOMPARE(window->ComboIbai->currentIndex(), magnification);
         QCOMPARE(window->Label1->text(), caption);
-        QCOMPARE(window->PictureAdjust->TextPt[0]->text(), correction);
-        QCOMPARE(window->PictureAdjust->TextPs[15]->text(), correction);
+        QCOMPARE(window->adjustPanel()->TextPt[0]->text(), correction);
+        QCOMPARE(window->adjustPanel()->TextPs[15]->text(), correction);
         // No line's value lands in another field.
         if (bytes.size() > 0)
             QCOMPARE(window->TextImg1Ichi[0]->text(), QStringLiteral("30"));

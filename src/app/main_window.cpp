@@ -23,7 +23,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QScreen>
+#include <cmath>
 
 using Units::twipsRect;
 
@@ -121,17 +123,52 @@ void Form1::buildControls()
     buildSecondRow();
     buildPreviewAreas();
 
-    PictureOption = new SettingsPanel(this);
-    PictureAdjust = new AdjustPanel(this);
-    CommandOption[6] = PictureOption->CommandOption6;
-    CommandOption[9] = PictureAdjust->CommandOption9;
-    ShapeCMask[1] = PictureOption->ShapeCMask1;
-    ShapeCMask[3] = PictureAdjust->ShapeCMask3;
+    for (int i = 0; i < 4; ++i) {
+        TextIchi[i] = new QLineEdit(this);
+        TextIchi[i]->setObjectName(QStringLiteral("TextIchi%1").arg(i));
+        TextIchi[i]->hide();
+    }
+    for (int i = 0; i < 3; ++i)
+        TextIchi[i]->setText(QStringLiteral("0"));
+
     ShapeCMask[0] = new HoverMask(this);
     for (int i = 0; i < 10; ++i) {
+        if (!CommandOption[i])
+            continue; // a panel's close button, made with its panel
         CommandOption[i]->index = i;
         CommandOption[i]->setObjectName(QStringLiteral("CommandOption%1").arg(i));
     }
+}
+
+SettingsPanel *Form1::settingsPanel()
+{
+    if (PictureOption)
+        return PictureOption;
+    PictureOption = new SettingsPanel(this);
+    PictureOption->move(int(std::lround(Units::mmToPixels(97))),
+                        int(std::lround(Units::mmToPixels(34))));
+    ShapeCMask[1] = PictureOption->ShapeCMask1;
+    connectOptionButton(6, PictureOption->CommandOption6);
+    trackHover(PictureOption, false);
+    trackHover(PictureOption->LabelVVer1, false);
+    connect(PictureOption->CommandAdjust, &QPushButton::clicked, this,
+            [this] { CommandAdjust_Click(); });
+    connect(PictureOption->Commandqspps, &QPushButton::clicked, this, &Form1::Commandqspps_Click);
+    return PictureOption;
+}
+
+AdjustPanel *Form1::adjustPanel()
+{
+    if (PictureAdjust)
+        return PictureAdjust;
+    PictureAdjust = new AdjustPanel(m_corrections, this);
+    PictureAdjust->moveMarkerToRow(ComboP->currentIndex());
+    ShapeCMask[3] = PictureAdjust->ShapeCMask3;
+    connectOptionButton(9, PictureAdjust->CommandOption9);
+    trackHover(PictureAdjust->LabelVVer3, false);
+    connect(PictureAdjust->CommandTestPrint, &QPushButton::clicked, this,
+            [this] { printCalibrationSheet(); });
+    return PictureAdjust;
 }
 
 void Form1::buildToolbar()

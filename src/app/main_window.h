@@ -3,6 +3,7 @@
 #include "suite/launcher.h"
 
 #include "base/file_stamp.h"
+#include "paper/paper_corrections.h"
 #include "print/print_layout.h"
 
 #include <QDateTime>
@@ -48,7 +49,8 @@ struct StartOptions
 };
 
 // The main window. Every lasting value of the layout lives in its controls as text;
-// the steps below read those texts again at every use.
+// the steps below read those texts again at every use. The per-paper corrections live
+// in corrections(), which the adjustment panel shows once it is opened.
 class Form1 : public QWidget
 {
     Q_OBJECT
@@ -147,6 +149,12 @@ class Form1 : public QWidget
     void ComboP_Click();
     void ComboIbai_Click();
     void TextImg1Ichi_Change(int index);
+
+    // The two panels are built the first time they are needed: not before the window is
+    // first shown.
+    SettingsPanel *settingsPanel();
+    AdjustPanel *adjustPanel();
+    PaperCorrections &corrections() { return m_corrections; }
     void CommandAdjust_Click();
     void showHoverMaskFor(QWidget *button);
     void hideHoverMask();
@@ -175,9 +183,12 @@ class Form1 : public QWidget
     std::array<QLabel *, 2> LabelSize{};
     QLabel *LabelSEND = nullptr;
     std::array<HoverMask *, 4> ShapeCMask{}; // index 2 is never made
-    SettingsPanel *PictureOption = nullptr;
-    AdjustPanel *PictureAdjust = nullptr;
-    FormPrt *formPrt = nullptr; // made on first use
+    // The working values of the current paper: its two corrections, the sender's and
+    // the flap. Never shown, never typed into.
+    std::array<QLineEdit *, 4> TextIchi{};
+    SettingsPanel *PictureOption = nullptr; // null until settingsPanel() builds it
+    AdjustPanel *PictureAdjust = nullptr;   // null until adjustPanel() builds it
+    FormPrt *formPrt = nullptr;             // made on first use
 
     // pictures
     // The print preview, made while it is shown; tests look at it here.
@@ -221,6 +232,8 @@ class Form1 : public QWidget
     // Papers of the list that have a row of corrections.
     int adjustedPaperCount() const;
     void connectControls();
+    // A panel's close button takes its place among the toolbar's buttons.
+    void connectOptionButton(int index, PictureButton *button);
     void trackHover(QWidget *widget, bool showsMask);
 
     // Picture steps (pictures).
@@ -276,6 +289,7 @@ class Form1 : public QWidget
     float m_grabY = 0;
     bool m_dragging = false;
     int m_hoverMask = 0;
+    PaperCorrections m_corrections;
     QImage m_picture;    // the current picture, shared by the preview and the paper
     QSize m_pictureSize; // its true size, also while it is shown from a reduced read
     BackgroundRead *m_fullRead = nullptr; // the full pixels of the picture shown

@@ -33,7 +33,7 @@ QList<Field> fields(const Form1 &w)
 {
     using S = SettingsFile::Values;
     using P = PrintJob::LayoutTexts;
-    const auto &adjust = w.PictureOption->TextIchi;
+    const auto &adjust = w.TextIchi;
     // clang-format off
     return {
         {w.ComboP,          &S::paper,            &P::paperRecord,   &Form1::selectPaper},
@@ -99,8 +99,9 @@ SettingsFile::Values Form1::settingsValues() const
     }
     values.adjustments.resize(papers);
     for (int k = 0; k < papers; ++k)
-        values.adjustments[k] = {PictureAdjust->TextPt[k]->text(), PictureAdjust->TextPy[k]->text(),
-                                 PictureAdjust->TextPs[k]->text()};
+        values.adjustments[k] = {m_corrections.text(k, PaperCorrections::Vertical),
+                                 m_corrections.text(k, PaperCorrections::Horizontal),
+                                 m_corrections.text(k, PaperCorrections::Sender)};
     return values;
 }
 
@@ -130,11 +131,9 @@ void Form1::applySettings(const SettingsFile::Values &values)
     const int papers = adjustedPaperCount();
     for (int k = 0; k < papers && k < values.adjustments.size(); ++k) {
         const auto &row = values.adjustments[k];
-        const std::array<LimitedLineEdit *, 3> boxes = {
-            PictureAdjust->TextPt[k], PictureAdjust->TextPy[k], PictureAdjust->TextPs[k]};
-        for (int j = 0; j < 3; ++j) {
-            if (row[j])
-                boxes[j]->setText(*row[j]);
+        for (int column = 0; column < PaperCorrections::Columns; ++column) {
+            if (row[column])
+                m_corrections.setText(k, column, *row[column]);
         }
     }
 }

@@ -21,14 +21,15 @@ void Form1::ComboP_Click()
     const int i = ComboP->currentIndex();
     if (i < 0)
         return;
-    PictureAdjust->moveMarkerToRow(i);
+    if (PictureAdjust)
+        PictureAdjust->moveMarkerToRow(i);
 
     const PaperCatalogue::PreviewLayout layout =
         PaperCatalogue::layoutFor(i, innerHeightMm(), previewAreaLeftMm());
     m_paperScale = layout.paperScale;
     LabelSize[0]->setText(layout.widthText);
     LabelSize[1]->setText(layout.heightText);
-    PictureOption->TextIchi[3]->setText(layout.flapText);
+    TextIchi[3]->setText(layout.flapText);
 
     Picture2->setRectMm(layout.paper);
     // The shadow lies 1 mm right of and below the paper.

@@ -43,9 +43,6 @@ void Form1::load()
     LabelPicsize[0]->setText(QString());
     LabelPicsize[1]->setText(QString());
 
-    PictureOption->move(int(std::lround(Units::mmToPixels(97))),
-                        int(std::lround(Units::mmToPixels(34))));
-
     fillMagnificationList();
     selectMagnification(8);
     fillPaperList();
@@ -115,17 +112,15 @@ void Form1::fillPaperList()
 void Form1::resetAdjustments()
 {
     for (int i = 0; i < adjustedPaperCount(); ++i) {
-        const QString row = ComboP->itemText(i);
-        PictureAdjust->setRowName(i, PaperCatalogue::rowName(row));
-        PictureAdjust->TextPt[i]->setText(QStringLiteral("0"));
-        PictureAdjust->TextPy[i]->setText(QStringLiteral("0"));
-        PictureAdjust->TextPs[i]->setText(QStringLiteral("0"));
+        m_corrections.setRowName(i, PaperCatalogue::rowName(ComboP->itemText(i)));
+        for (int column = 0; column < PaperCorrections::Columns; ++column)
+            m_corrections.setText(i, column, QStringLiteral("0"));
     }
 }
 
 int Form1::adjustedPaperCount() const
 {
-    return int(qMin<qsizetype>(ComboP->count(), AdjustPanel::Rows));
+    return int(qMin<qsizetype>(ComboP->count(), PaperCorrections::Rows));
 }
 
 void Form1::queryUnload(Ending ending)
@@ -170,19 +165,18 @@ void Form1::selectMagnification(int index)
 
 void Form1::connectControls()
 {
-    for (PictureButton *button : CommandOption) {
-        connect(button, &QAbstractButton::clicked, this,
-                [this, button] { CommandOption_Click(button->index); });
-        trackHover(button, true);
+    for (int i = 0; i < int(CommandOption.size()); ++i) {
+        if (CommandOption[i])
+            connectOptionButton(i, CommandOption[i]);
     }
     for (PictureButton *button : Command1) {
         connect(button, &QAbstractButton::clicked, this,
                 [this, button] { Command1_Click(button->index); });
         trackHover(button, true);
     }
-    for (QWidget *surface : std::initializer_list<QWidget *>{
-             this, Label3, LabelVVer0, PictureOption->LabelVVer1, PictureAdjust->LabelVVer3,
-             Picture1, Picture1->imageSource(), Picture2, Picture2->canvas(), PictureOption})
+    for (QWidget *surface :
+         std::initializer_list<QWidget *>{this, Label3, LabelVVer0, Picture1,
+                                          Picture1->imageSource(), Picture2, Picture2->canvas()})
         trackHover(surface, false);
 
     connect(ComboP, &QComboBox::currentIndexChanged, this, [this] { ComboP_Click(); });
@@ -201,30 +195,22 @@ void Form1::connectControls()
     for (LimitedLineEdit *box : TextImg1Ichi)
         connect(box, &QLineEdit::textChanged, this,
                 [this, box] { TextImg1Ichi_Change(box->index); });
-    connect(PictureOption->CommandAdjust, &QPushButton::clicked, this,
-            [this] { CommandAdjust_Click(); });
-    connect(PictureAdjust->CommandTestPrint, &QPushButton::clicked, this,
-            [this] { printCalibrationSheet(); });
-
-    // Corrections: "," becomes ".", and the current paper's row is mirrored into the
-    // working boxes.
-    for (int i = 0; i < AdjustPanel::Rows; ++i) {
-        const std::array<LimitedLineEdit *, 3> row = {
-            PictureAdjust->TextPt[i], PictureAdjust->TextPy[i], PictureAdjust->TextPs[i]};
-        for (int column = 0; column < 3; ++column) {
-            LimitedLineEdit *box = row[column];
-            connect(box, &QLineEdit::textChanged, this, [this, box, column, i] {
-                if (box->text().contains(u',')) {
-                    box->setText(QString(box->text()).replace(u',', u'.'));
-                    return;
-                }
-                if (i == ComboP->currentIndex())
-                    PictureOption->TextIchi[column]->setText(box->text());
-            });
-            connect(box, &LimitedLineEdit::focusGained, box, [box] { box->selectAll(); });
-        }
-    }
+    // The current paper's row of corrections is mirrored into the working values.
+    connect(&m_corrections, &PaperCorrections::changed, this, [this](int row, int column) {
+        if (row == ComboP->currentIndex())
+            TextIchi[column]->setText(m_corrections.text(row, column));
+    });
     connectPictureHandlers();
+}
+
+void Form1::connectOptionButton(int index, PictureButton *button)
+{
+    CommandOption[index] = button;
+    button->index = index;
+    button->setObjectName(QStringLiteral("CommandOption%1").arg(index));
+    connect(button, &QAbstractButton::clicked, this,
+            [this, button] { CommandOption_Click(button->index); });
+    trackHover(button, true);
 }
 
 void Form1::CommandOption_Click(int index)
@@ -232,10 +218,10 @@ void Form1::CommandOption_Click(int index)
     hideHoverMask();
     switch (index) {
     case 0:
-        PictureOption->setVisible(PictureOption->isHidden());
+        settingsPanel()->setVisible(PictureOption->isHidden());
         if (PictureOption->isVisible())
             PictureOption->raise();
-        if (PictureAdjust->isVisible())
+        if (PictureAdjust && PictureAdjust->isVisible())
             PictureAdjust->raise();
         break;
     case 1:
@@ -254,7 +240,8 @@ void Form1::CommandOption_Click(int index)
         LaunchSibling(SiblingPrograms::Tessil);
         break;
     case 6:
-        PictureOption->hide();
+        if (PictureOption)
+            PictureOption->hide();
         break;
     case 7:
         LaunchSibling(SiblingPrograms::Corvad);
@@ -263,7 +250,8 @@ void Form1::CommandOption_Click(int index)
         LaunchSibling(SiblingPrograms::Hollin);
         break;
     case 9:
-        PictureAdjust->hide();
+        if (PictureAdjust)
+            PictureAdjust->hide();
         break;
     default:
         break;
@@ -273,22 +261,23 @@ void Form1::CommandOption_Click(int index)
 void Form1::CommandAdjust_Click()
 {
     // The two panels' right edges line up; the adjustment panel is centred vertically.
-    const int left = PictureOption->x() + PictureOption->width() - PictureAdjust->width();
-    const int top = (height() - PictureAdjust->height()) / 2;
-    PictureAdjust->move(left, top);
-    PictureAdjust->show();
-    PictureAdjust->raise();
-    PictureAdjust->TextPt[qMax(0, ComboP->currentIndex())]->setFocus(Qt::OtherFocusReason);
+    const SettingsPanel *settings = settingsPanel();
+    AdjustPanel *adjust = adjustPanel();
+    const int left = settings->x() + settings->width() - adjust->width();
+    const int top = (height() - adjust->height()) / 2;
+    adjust->move(left, top);
+    adjust->show();
+    adjust->raise();
+    adjust->TextPt[qMax(0, ComboP->currentIndex())]->setFocus(Qt::OtherFocusReason);
 }
 
 void Form1::ApplyPaperAdjust()
 {
     const int i = ComboP->currentIndex();
-    if (i < 0 || i >= AdjustPanel::Rows)
+    if (i < 0 || i >= PaperCorrections::Rows)
         return;
-    PictureOption->TextIchi[0]->setText(PictureAdjust->TextPt[i]->text());
-    PictureOption->TextIchi[1]->setText(PictureAdjust->TextPy[i]->text());
-    PictureOption->TextIchi[2]->setText(PictureAdjust->TextPs[i]->text());
+    for (int column = 0; column < PaperCorrections::Columns; ++column)
+        TextIchi[column]->setText(m_corrections.text(i, column));
 }
 
 void Form1::trackHover(QWidget *widget, bool showsMask)

@@ -75,8 +75,6 @@ QString Form1::dataFile(const QString &name) const
 
 void Form1::HookMainWindow()
 {
-    connect(PictureOption->Commandqspps, &QPushButton::clicked, this, &Form1::Commandqspps_Click);
-
     m_keyPreview = new KeyPreview(this, [this](QKeyEvent *event) { keyPressEvent(event); });
     qApp->installEventFilter(m_keyPreview);
 

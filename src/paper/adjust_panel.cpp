@@ -1,6 +1,7 @@
 #include "paper/adjust_panel.h"
 
 #include "base/units.h"
+#include "paper/paper_corrections.h"
 #include "widgets/fonts.h"
 #include "widgets/hover_mask.h"
 #include "widgets/limited_line_edit.h"
@@ -13,7 +14,8 @@
 
 using Units::twipsRect;
 
-AdjustPanel::AdjustPanel(QWidget *parent) : QFrame(parent)
+AdjustPanel::AdjustPanel(PaperCorrections &corrections, QWidget *parent)
+    : QFrame(parent), m_corrections(corrections)
 {
     setObjectName(QStringLiteral("PictureAdjust"));
     setFrameShape(QFrame::Box);
@@ -83,10 +85,40 @@ AdjustPanel::AdjustPanel(QWidget *parent) : QFrame(parent)
 
     ShapeCMask3 = new HoverMask(this);
     hide();
+
+    for (int i = 0; i < Rows; ++i) {
+        showRowName(i);
+        for (int column = 0; column < PaperCorrections::Columns; ++column) {
+            LimitedLineEdit *edit = box(i, column);
+            showCorrection(i, column);
+            connect(edit, &QLineEdit::textChanged, this,
+                    [this, edit, i, column] { m_corrections.setText(i, column, edit->text()); });
+            connect(edit, &LimitedLineEdit::focusGained, edit, [edit] { edit->selectAll(); });
+        }
+    }
+    connect(&m_corrections, &PaperCorrections::changed, this, &AdjustPanel::showCorrection);
+    connect(&m_corrections, &PaperCorrections::rowNameChanged, this, &AdjustPanel::showRowName);
 }
 
-void AdjustPanel::setRowName(int row, const QString &name)
+LimitedLineEdit *AdjustPanel::box(int row, int column) const
 {
+    const std::array<LimitedLineEdit *, PaperCorrections::Columns> boxes = {
+        TextPt[row], TextPy[row], TextPs[row]};
+    return boxes[column];
+}
+
+// A "," typed into a box comes back as the stored ".".
+void AdjustPanel::showCorrection(int row, int column)
+{
+    LimitedLineEdit *edit = box(row, column);
+    const QString text = m_corrections.text(row, column);
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
+void AdjustPanel::showRowName(int row)
+{
+    const QString name = m_corrections.rowName(row);
     LabelPName[row]->setText(name);
     QString spoken = name;
     while (spoken.endsWith(u'\u3000'))

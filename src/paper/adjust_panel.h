@@ -1,5 +1,7 @@
 #pragma once
 
+#include "paper/paper_corrections.h"
+
 #include <QFrame>
 #include <array>
 
@@ -11,20 +13,18 @@ class HoverMask;
 
 // Per-paper print-position corrections: one row per catalogue paper with its
 // vertical, horizontal and (hidden) sender corrections, and the "*" marker on the
-// current paper's row.
+// current paper's row. The boxes show and edit the corrections they are given.
 class AdjustPanel : public QFrame
 {
     Q_OBJECT
 
   public:
-    static constexpr int Rows = 16;
-    explicit AdjustPanel(QWidget *parent);
+    static constexpr int Rows = PaperCorrections::Rows;
+    AdjustPanel(PaperCorrections &corrections, QWidget *parent);
 
     // Twips from the panel's top to row i.
     static int rowTopTwips(int row) { return 1080 + 360 * row; }
     void moveMarkerToRow(int row);
-    // The row's paper name, shown beside the row and naming its boxes for screen readers.
-    void setRowName(int row, const QString &name);
 
     QLabel *LabelVVer3 = nullptr;
     PictureButton *CommandOption9 = nullptr;
@@ -36,4 +36,12 @@ class AdjustPanel : public QFrame
     HoverMask *ShapeCMask3 = nullptr;
     // Prints the calibration sheet of the current paper; in the hidden sender column.
     QPushButton *CommandTestPrint = nullptr;
+
+  private:
+    // The row's paper name, shown beside the row and naming its boxes for screen readers.
+    void showRowName(int row);
+    void showCorrection(int row, int column);
+    LimitedLineEdit *box(int row, int column) const;
+
+    PaperCorrections &m_corrections;
 };

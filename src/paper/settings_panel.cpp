@@ -6,7 +6,6 @@
 #include "widgets/picture_button.h"
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 
 using Units::twipsRect;
@@ -36,18 +35,6 @@ SettingsPanel::SettingsPanel(QWidget *parent) : QFrame(parent)
     Commandqspps->setToolTip(QStringLiteral("プリンタの設定をします"));
     Commandqspps->setGeometry(twipsRect(1080, 2760, 2415, 375));
     Commandqspps->hide();
-
-    // Working boxes: never shown, never typed into.
-    const QRect boxes[4] = {twipsRect(3240, 480, 615, 270), twipsRect(3240, 720, 615, 270),
-                            twipsRect(3240, 240, 615, 270), twipsRect(1800, 0, 615, 270)};
-    for (int i = 0; i < 4; ++i) {
-        TextIchi[i] = new QLineEdit(this);
-        TextIchi[i]->setObjectName(QStringLiteral("TextIchi%1").arg(i));
-        TextIchi[i]->setGeometry(boxes[i]);
-        TextIchi[i]->hide();
-    }
-    for (int i = 0; i < 3; ++i)
-        TextIchi[i]->setText(QStringLiteral("0"));
 
     ShapeCMask1 = new HoverMask(this);
     hide();

@@ -1,16 +1,14 @@
 #pragma once
 
 #include <QFrame>
-#include <array>
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class PictureButton;
 class HoverMask;
 
-// The settings panel: a title strip with its close button, the explanation, the
-// button that opens the per-paper adjustments and the hidden working boxes.
+// The settings panel: a title strip with its close button, the explanation and the
+// button that opens the per-paper adjustments.
 class SettingsPanel : public QFrame
 {
     Q_OBJECT
@@ -23,6 +21,5 @@ class SettingsPanel : public QFrame
     QLabel *LabelF0 = nullptr;
     QPushButton *CommandAdjust = nullptr;
     QPushButton *Commandqspps = nullptr;
-    std::array<QLineEdit *, 4> TextIchi{};
     HoverMask *ShapeCMask1 = nullptr;
 };

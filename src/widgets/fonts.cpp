@@ -25,13 +25,14 @@ const std::array<const char16_t *, 5> Wanted[] = {
 
 // Only the families this system has: for each one it lacks, the font matcher asks
 // fontconfig for a list of substitutes, which made up a fifth of the start-up. The
-// generic family at the end always stays, as the last resort.
-QStringList installed(const std::array<const char16_t *, 5> &wanted)
+// generic family at the end always stays, as the last resort. One look at the list of
+// families: asking for each by name runs fontconfig's substitution rules every time.
+QStringList installed(const QStringList &present, const std::array<const char16_t *, 5> &wanted)
 {
     QStringList families;
     for (std::size_t i = 0; i + 1 < wanted.size(); ++i) {
         const QString family = QString::fromUtf16(wanted[i]);
-        if (QFontDatabase::hasFamily(family))
+        if (present.contains(family, Qt::CaseInsensitive))
             families << family;
     }
     families << QString::fromUtf16(wanted.back());
@@ -40,8 +41,9 @@ QStringList installed(const std::array<const char16_t *, 5> &wanted)
 
 QFont gothic(Pitch pitch, int pointSize)
 {
-    static const QStringList families[] = {installed(Wanted[Proportional]),
-                                           installed(Wanted[Fixed])};
+    static const QStringList present = QFontDatabase::families();
+    static const QStringList families[] = {installed(present, Wanted[Proportional]),
+                                           installed(present, Wanted[Fixed])};
     QFont font;
     font.setFamilies(families[pitch]);
     if (pitch == Fixed) {

@@ -10,7 +10,7 @@ build=${1:?build directory}
 source=${2:?source directory}
 
 . "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
-need_tools desktop-file-validate appstreamcli
+need_tools desktop-file-validate appstreamcli readelf
 
 scratch=$(mktemp -d)
 # Installing rewrites the build's manifest, which "uninstall" reads: keep the
@@ -46,6 +46,12 @@ for exe in $executables; do
         test "$(readlink "$prefix/bin/$exe")" = "../lib/pelmo/$exe"
     check "bin/$exe resolves to lib/pelmo/$exe" \
         test "$(realpath "$prefix/bin/$exe")" = "$programdir/$exe"
+    # Our libraries are static and the rest are the system's: a search path would only
+    # send the loader to folders beside the program or, in the build tree, the current one.
+    for binary in "$programdir/$exe" "$build/pelmo/$exe"; do
+        check "$binary has no library search path" \
+            sh -c "! readelf -d '$binary' | grep -Eq 'RPATH|RUNPATH'"
+    done
 done
 
 if [ -f "$source/assets/pelmo.htm" ]; then

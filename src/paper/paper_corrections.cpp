@@ -1,0 +1,40 @@
+#include "paper/paper_corrections.h"
+
+namespace {
+
+bool inTable(int row, int column)
+{
+    return row >= 0 && row < PaperCorrections::Rows && column >= 0 &&
+           column < PaperCorrections::Columns;
+}
+
+} // namespace
+
+QString PaperCorrections::text(int row, int column) const
+{
+    return inTable(row, column) ? m_text[row][column] : QString();
+}
+
+void PaperCorrections::setText(int row, int column, const QString &text)
+{
+    if (!inTable(row, column))
+        return;
+    const QString stored = QString(text).replace(u',', u'.');
+    if (m_text[row][column] == stored)
+        return;
+    m_text[row][column] = stored;
+    emit changed(row, column);
+}
+
+QString PaperCorrections::rowName(int row) const
+{
+    return row >= 0 && row < Rows ? m_rowNames[row] : QString();
+}
+
+void PaperCorrections::setRowName(int row, const QString &name)
+{
+    if (row < 0 || row >= Rows || m_rowNames[row] == name)
+        return;
+    m_rowNames[row] = name;
+    emit rowNameChanged(row);
+}
