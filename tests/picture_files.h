@@ -185,6 +185,18 @@ inline QByteArray jpegWithOrientation(const QImage &stored, quint16 orientation)
     return jpeg.left(2) + app1 + jpeg.mid(2);
 }
 
+// A JPEG whose first segment carries a whole small JPEG, as a camera's thumbnail: its
+// scan and end-of-image markers come before the photo's own.
+inline QByteArray jpegWithThumbnail(const QImage &photo)
+{
+    const QByteArray thumbnail = encode(filled(16, 16, Qt::red), "JPEG");
+    char length[2];
+    qToBigEndian<quint16>(quint16(thumbnail.size() + 2), length);
+    const QByteArray app1 = QByteArray("\xFF\xE1", 2) + QByteArray(length, 2) + thumbnail;
+    const QByteArray jpeg = encode(photo, "JPEG");
+    return jpeg.left(2) + app1 + jpeg.mid(2);
+}
+
 // Four solid quarters (red, green / blue, white) that tell every turn and mirror apart.
 inline QImage quarters(int w, int h)
 {

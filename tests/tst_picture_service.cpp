@@ -52,6 +52,7 @@ void PictureServiceTest::loadsByContent_data()
     // clang-format off
     QTest::newRow("bitmap")             << encode(green, "BMP")                                           << "pelmo.sys"   << QSize(40, 30)   << QColor(0, 200, 0);
     QTest::newRow("jpeg")               << encode(green, "JPEG")                                          << "qhollin.sys" << QSize(40, 30)   << QColor(0, 200, 0);
+    QTest::newRow("jpeg with thumbnail") << jpegWithThumbnail(green)                                      << "camera.jpg"  << QSize(40, 30)   << QColor(0, 200, 0);
     QTest::newRow("png named jpg")      << encode(green, "PNG")                                           << "photo.jpg"   << QSize(40, 30)   << QColor(0, 200, 0);
     QTest::newRow("gif")                << redAndTransparentGif()                                         << "sendMav.sys" << QSize(2, 1)     << QColor(255, 0, 0);
     QTest::newRow("gif of many blocks") << stripedGif(300, 200)                                           << "qcorvad.sys" << QSize(300, 200) << QColor(255, 0, 0);
@@ -106,6 +107,8 @@ void PictureServiceTest::refusesWhatIsNoPicture_data()
     QTest::newRow("zero bytes")                 << "empty.bmp"   << QByteArray();
     QTest::newRow("text named jpg")             << "note.jpg"    << QByteArray("not a picture at all\r\n");
     QTest::newRow("truncated jpeg")             << "cut.jpg"     << jpeg.left(jpeg.size() / 2);
+    const QByteArray camera = jpegWithThumbnail(photo);
+    QTest::newRow("truncated, thumbnail whole") << "thumb.jpg"   << camera.left(camera.size() / 2);
     QTest::newRow("truncated png")              << "cut.png"     << png.left(png.size() / 2);
     // Decoders show these with the missing rows black, or as what their buffer held.
     const QByteArray bmp = encode(photo, "BMP");

@@ -17,13 +17,19 @@ quint32 le32(const QByteArray &data, qsizetype at)
     return qFromLittleEndian<quint32>(data.constData() + at);
 }
 
-// The last scan of a whole JPEG file is followed by the end-of-image marker.
+// The last scan of a whole JPEG file is followed by the end-of-image marker: the last
+// end-of-image marker has a scan before it and none after it. Sought from the end,
+// that marker lies a few bytes away in a whole file, where the last scan lies near the
+// start of a photo and a search back to it read the whole file. (Neither marker can
+// stand inside the coded data; an embedded thumbnail has both, before the photo's own
+// scan.)
 bool jpegIsWhole(const QByteArray &data)
 {
-    const qsizetype lastScan = data.lastIndexOf(QByteArrayView("\xFF\xDA", 2));
-    if (lastScan < 0)
+    const QByteArrayView scan("\xFF\xDA", 2);
+    const qsizetype end = data.lastIndexOf(QByteArrayView("\xFF\xD9", 2));
+    if (end < 0 || data.indexOf(scan, end) >= 0)
         return false;
-    return data.indexOf(QByteArrayView("\xFF\xD9", 2), lastScan + 2) >= 0;
+    return data.indexOf(scan) >= 0;
 }
 
 // Chunks follow the signature back to back, each a length, a type, the data and a
