@@ -170,14 +170,14 @@ Read readPictureData(const QByteArray &data, int iconSize)
 
 std::optional<LargePhoto> lookAtLargePhoto(const QString &path, int shortSide)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > MaxFileBytes)
+    // The header decides, from the file's start: a picture that is no large photo is
+    // then read whole only once, by readPicture().
+    constexpr qint64 HeaderBytes = 256 * 1024;
+    const std::optional<QByteArray> head = RegularFile::readPrefix(path, HeaderBytes);
+    if (!head || head->isEmpty())
         return std::nullopt;
-    std::optional<QByteArray> read = RegularFile::readWhole(path, MaxFileBytes);
-    if (!read || read->isEmpty())
-        return std::nullopt;
-
-    QBuffer buffer(&*read);
+    QBuffer buffer;
+    buffer.setData(*head);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
@@ -185,7 +185,7 @@ std::optional<LargePhoto> lookAtLargePhoto(const QString &path, int shortSide)
         return std::nullopt;
     const QSize stored = reader.size();
     if (!stored.isValid() || qint64(stored.width()) * stored.height() < PreviewFromPixels ||
-        !withinLimits(stored) || !PictureCompleteness::isWhole(*read, "jpeg"))
+        !withinLimits(stored))
         return std::nullopt;
     // libjpeg scales by 1/2, 1/4 and 1/8 while decoding; asked for a whole fraction it
     // needs no second scaling.
@@ -197,7 +197,11 @@ std::optional<LargePhoto> lookAtLargePhoto(const QString &path, int shortSide)
     const QSize reduced(std::max(1, stored.width() / divisor),
                         std::max(1, stored.height() / divisor));
     const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-    buffer.close();
+
+    // The file must still begin with the header just read: it may have been replaced.
+    std::optional<QByteArray> read = RegularFile::readWhole(path, MaxFileBytes);
+    if (!read || !read->startsWith(*head) || !PictureCompleteness::isWhole(*read, "jpeg"))
+        return std::nullopt;
     return LargePhoto{std::move(*read), turned ? stored.transposed() : stored, reduced};
 }
 
@@ -212,17 +216,6 @@ QImage reducedPicture(const LargePhoto &photo)
     const QImageIOHandler::Transformations turn = reader.transformation();
     reader.setScaledSize(photo.reducedSize);
     return upright(reader.read(), turn);
-}
-
-std::optional<Preview> readPreview(const QString &path, int shortSide)
-{
-    const std::optional<LargePhoto> photo = lookAtLargePhoto(path, shortSide);
-    if (!photo)
-        return std::nullopt;
-    QImage reduced = reducedPicture(*photo);
-    if (reduced.isNull())
-        return std::nullopt;
-    return Preview{std::move(reduced), photo->fullSize};
 }
 
 std::optional<QImage> loadPicture(const QString &path, int iconSize)

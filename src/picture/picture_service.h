@@ -45,17 +45,9 @@ struct LargePhoto
 };
 constexpr qint64 PreviewFromPixels = 4'000'000;
 std::optional<LargePhoto> lookAtLargePhoto(const QString &path, int shortSide = 256);
-// The photo upright, decoded reduced in the frequency domain (a fifth of the time of
-// the full read); empty when the data turns out damaged.
+// The photo upright, decoded reduced in the frequency domain (a fraction of the full
+// read's time); empty when the data turns out damaged.
 QImage reducedPicture(const LargePhoto &photo);
-
-// Both steps at once: a reduced picture and the full picture's upright size.
-struct Preview
-{
-    QImage picture;
-    QSize fullSize;
-};
-std::optional<Preview> readPreview(const QString &path, int shortSide = 256);
 
 // readPicture() for callers that do not tell failures apart: nothing on failure.
 std::optional<QImage> loadPicture(const QString &path, int iconSize = 0);
