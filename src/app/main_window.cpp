@@ -132,12 +132,6 @@ void Form1::buildControls()
         TextIchi[i]->setText(QStringLiteral("0"));
 
     ShapeCMask[0] = new HoverMask(this);
-    for (int i = 0; i < 10; ++i) {
-        if (!CommandOption[i])
-            continue; // a panel's close button, made with its panel
-        CommandOption[i]->index = i;
-        CommandOption[i]->setObjectName(QStringLiteral("CommandOption%1").arg(i));
-    }
 }
 
 SettingsPanel *Form1::settingsPanel()

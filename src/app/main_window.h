@@ -149,15 +149,15 @@ class Form1 : public QWidget
     void ComboP_Click();
     void ComboIbai_Click();
     void TextImg1Ichi_Change(int index);
+    void CommandAdjust_Click();
+    void showHoverMaskFor(QWidget *button);
+    void hideHoverMask();
 
     // The two panels are built the first time they are needed: not before the window is
     // first shown.
     SettingsPanel *settingsPanel();
     AdjustPanel *adjustPanel();
     PaperCorrections &corrections() { return m_corrections; }
-    void CommandAdjust_Click();
-    void showHoverMaskFor(QWidget *button);
-    void hideHoverMask();
 
     // A message box over the window.
     QMessageBox::StandardButton message(QMessageBox::Icon icon, const QString &text,

@@ -1,6 +1,7 @@
 #include "paper/adjust_panel.h"
 
 #include "base/units.h"
+#include "paper/paper_catalogue.h"
 #include "paper/paper_corrections.h"
 #include "widgets/fonts.h"
 #include "widgets/hover_mask.h"
@@ -120,9 +121,7 @@ void AdjustPanel::showRowName(int row)
 {
     const QString name = m_corrections.rowName(row);
     LabelPName[row]->setText(name);
-    QString spoken = name;
-    while (spoken.endsWith(u'\u3000'))
-        spoken.chop(1);
+    const QString spoken = PaperCatalogue::unpadded(name);
     TextPt[row]->setAccessibleName(spoken + QStringLiteral(" 縦方向調節(mm)"));
     TextPy[row]->setAccessibleName(spoken + QStringLiteral(" 横方向調節(mm)"));
     TextPs[row]->setAccessibleName(spoken + QStringLiteral(" 差出人縦方向調節(mm)"));

@@ -62,13 +62,18 @@ QString rowName(const QString &record)
     return record.left(qMax(0, p - 5));
 }
 
-QString spokenName(const QString &record)
+QString unpadded(QString name)
 {
-    QString name = nameColumn(record);
     while (name.endsWith(u'\u3000'))
         name.chop(1);
+    return name;
+}
+
+QString spokenName(const QString &record)
+{
     return QStringLiteral("%1 %2 x %3 mm")
-        .arg(name, widthColumn(record).trimmed(), heightColumn(record).trimmed());
+        .arg(unpadded(nameColumn(record)), widthColumn(record).trimmed(),
+             heightColumn(record).trimmed());
 }
 
 bool isLandscape(const QString &record)

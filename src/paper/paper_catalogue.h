@@ -23,6 +23,9 @@ QString scaleColumn(const QString &record);
 // position of the first "x".
 QString rowName(const QString &record);
 
+// A name without the full-width blanks that pad it to its column: "はがき".
+QString unpadded(QString name);
+
 // What a screen reader says for a record: the name and the size, "はがき 100 x 148 mm".
 QString spokenName(const QString &record);
 
