@@ -1,9 +1,9 @@
 #include "suite/handover_server.h"
 
+#include "suite/handover_connection.h"
 #include "suite/handover_request.h"
 
 #include <QFile>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -132,9 +132,12 @@ void HandoverServer::stop()
 {
     m_takeOver->stop();
     closeListener();
-    const QList<QLocalSocket *> sockets = findChildren<QLocalSocket *>();
-    for (QLocalSocket *socket : sockets)
-        socket->abort();
+    const QList<HandoverConnection *> connections = findChildren<HandoverConnection *>();
+    for (HandoverConnection *connection : connections) {
+        forget(connection);
+        connection->close();
+        connection->deleteLater();
+    }
 }
 
 void HandoverServer::acceptConnections()
@@ -142,7 +145,8 @@ void HandoverServer::acceptConnections()
     // A steady stream of connections must not keep the window from its other events:
     // the rest waits for the next round of the event loop.
     for (int round = 0; round < AcceptsPerRound && isListening(); ++round) {
-        const int descriptor = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        const int descriptor =
+            ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (descriptor >= 0) {
             m_pauseMs = 0;
             adopt(descriptor);
@@ -175,77 +179,72 @@ void HandoverServer::adopt(int descriptor)
     }
     if (m_order.size() >= MaxConnections)
         drop(m_order.first());
-    auto *socket = new QLocalSocket(this);
-    if (!socket->setSocketDescriptor(descriptor)) {
-        ::close(descriptor);
-        delete socket;
-        return;
-    }
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    Request &request = m_requests[socket];
-    m_order.append(socket);
+    auto *connection = new HandoverConnection(descriptor, this);
+    Request &request = m_requests[connection];
+    m_order.append(connection);
     // A sender that stalls is cut off rather than waited for.
-    request.timer = new QTimer(socket);
+    request.timer = new QTimer(connection);
     request.timer->setSingleShot(true);
-    connect(request.timer, &QTimer::timeout, this, [this, socket] { drop(socket); });
+    connect(request.timer, &QTimer::timeout, this, [this, connection] { drop(connection); });
     request.timer->start(m_readTimeout);
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
-    connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
-        if (m_requests.contains(socket)) { // gone half-way through its request
-            forget(socket);
-            emit requestDropped();
-        }
-    });
-    connect(socket, &QObject::destroyed, this, [this, socket] { forget(socket); });
-    readRequest(socket);
+    connect(connection, &HandoverConnection::readable, this,
+            [this, connection] { readRequest(connection); });
+    connect(connection, &QObject::destroyed, this, [this, connection] { forget(connection); });
+    readRequest(connection);
 }
 
-void HandoverServer::forget(QLocalSocket *socket)
+void HandoverServer::forget(HandoverConnection *connection)
 {
-    m_requests.remove(socket);
-    m_order.removeOne(socket);
+    m_requests.remove(connection);
+    m_order.removeOne(connection);
 }
 
-void HandoverServer::readRequest(QLocalSocket *socket)
+void HandoverServer::readRequest(HandoverConnection *connection)
 {
-    const auto found = m_requests.find(socket);
+    const auto found = m_requests.find(connection);
     if (found == m_requests.end())
         return;
     Request &request = *found;
     if (!request.haveLength) {
-        request.header += socket->read(4 - request.header.size());
+        if (!connection->readInto(request.header, 4 - request.header.size())) {
+            drop(connection); // gone before its request was whole
+            return;
+        }
         if (request.header.size() < 4)
             return;
         request.length = Handover::readLength(request.header);
         request.haveLength = true;
         if (request.length > Handover::MaxPayload) {
-            drop(socket); // refused unread
+            drop(connection); // refused unread
             return;
         }
     }
-    request.payload += socket->read(qint64(request.length) - request.payload.size());
+    if (!connection->readInto(request.payload, qint64(request.length) - request.payload.size())) {
+        drop(connection);
+        return;
+    }
     if (request.payload.size() < qint64(request.length))
         return;
 
     const QByteArray payload = request.payload;
     request.timer->stop();
-    forget(socket);
-    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+    forget(connection);
+    connection->stopReading();
 
-    QPointer<QLocalSocket> guard(socket);
+    QPointer<HandoverConnection> guard(connection);
     if (m_handler)
         m_handler(payload);
     // Only now is the sender released.
-    if (guard && guard->state() == QLocalSocket::ConnectedState) {
-        guard->write(Handover::answer());
-        guard->disconnectFromServer();
+    if (guard) {
+        guard->answerAndClose(Handover::answer());
+        guard->deleteLater();
     }
 }
 
-void HandoverServer::drop(QLocalSocket *socket)
+void HandoverServer::drop(HandoverConnection *connection)
 {
-    forget(socket);
+    forget(connection);
     emit requestDropped();
-    socket->abort();
-    socket->deleteLater();
+    connection->close();
+    connection->deleteLater();
 }

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-class QLocalSocket;
+class HandoverConnection;
 class QLockFile;
 class QSocketNotifier;
 class QTimer;
@@ -60,9 +60,9 @@ class HandoverServer : public QObject
     void closeListener();
     void acceptConnections();
     void adopt(int descriptor);
-    void readRequest(QLocalSocket *socket);
-    void drop(QLocalSocket *socket);
-    void forget(QLocalSocket *socket);
+    void readRequest(HandoverConnection *connection);
+    void drop(HandoverConnection *connection);
+    void forget(HandoverConnection *connection);
 
     // What a connection has delivered so far, until its request is complete.
     struct Request
@@ -71,13 +71,13 @@ class HandoverServer : public QObject
         QByteArray payload;
         bool haveLength = false;
         quint32 length = 0;
-        QTimer *timer = nullptr; // a child of the socket
+        QTimer *timer = nullptr; // a child of the connection
     };
 
     QString m_path;
     Handler m_handler;
-    QHash<QLocalSocket *, Request> m_requests;
-    QList<QLocalSocket *> m_order; // waiting connections, oldest first
+    QHash<HandoverConnection *, Request> m_requests;
+    QList<HandoverConnection *> m_order; // waiting connections, oldest first
     std::unique_ptr<QLockFile> m_owner;
     int m_listener = -1;
     QSocketNotifier *m_acceptNotifier = nullptr;
