@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -33,11 +34,21 @@ bool peerIsSameUser(int descriptor)
     return credentials.uid == getuid();
 }
 
+// A quarter of the descriptors this process may open, at most MaxConnections.
+int connectionLimit()
+{
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
+        return HandoverServer::MaxConnections;
+    return int(qBound<rlim_t>(1, files.rlim_cur / 4, HandoverServer::MaxConnections));
+}
+
 } // namespace
 
 HandoverServer::HandoverServer(const QString &socketPath, Handler handler, QObject *parent)
     : QObject(parent), m_path(socketPath), m_handler(std::move(handler)),
-      m_takeOver(new QTimer(this)), m_acceptPause(new QTimer(this))
+      m_takeOver(new QTimer(this)), m_acceptPause(new QTimer(this)),
+      m_connectionLimit(connectionLimit())
 {
     m_takeOver->setInterval(TakeOverIntervalMs);
     connect(m_takeOver, &QTimer::timeout, this, &HandoverServer::retryListen);
@@ -177,7 +188,7 @@ void HandoverServer::adopt(int descriptor)
         emit requestDropped();
         return;
     }
-    if (m_order.size() >= MaxConnections)
+    if (m_order.size() >= m_connectionLimit)
         drop(m_order.first());
     auto *connection = new HandoverConnection(descriptor, this);
     Request &request = m_requests[connection];

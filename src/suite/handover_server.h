@@ -27,7 +27,9 @@ class HandoverServer : public QObject
   public:
     using Handler = std::function<void(const QByteArray &payload)>;
 
-    // Connections served at once; the oldest waiting one makes room for a new one.
+    // Connections served at once; the oldest waiting one makes room for a new one. A
+    // process allowed few descriptors holds fewer, so that the request it serves still
+    // has descriptors left to open the picture with.
     static constexpr int MaxConnections = 64;
 
     HandoverServer(const QString &socketPath, Handler handler, QObject *parent = nullptr);
@@ -84,5 +86,6 @@ class HandoverServer : public QObject
     QTimer *m_takeOver;    // retries while another program serves
     QTimer *m_acceptPause; // resumes accepting after running out of descriptors
     int m_pauseMs = 0;
+    int m_connectionLimit;
     int m_readTimeout = 5000;
 };
