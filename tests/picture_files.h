@@ -197,6 +197,50 @@ inline QByteArray jpegWithThumbnail(const QImage &photo)
     return jpeg.left(2) + app1 + jpeg.mid(2);
 }
 
+// A JPEG as a camera writes it: an EXIF block whose first directory holds the
+// Orientation tag and whose second points to a JPEG thumbnail inside the block.
+inline QByteArray jpegWithExifThumbnail(const QImage &stored, const QByteArray &thumbnail,
+                                        quint16 orientation = 1, bool bigEndian = false)
+{
+    QByteArray tiff;
+    auto put16 = [&](quint16 v) {
+        char b[2];
+        bigEndian ? qToBigEndian(v, b) : qToLittleEndian(v, b);
+        tiff += QByteArray(b, 2);
+    };
+    auto put32 = [&](quint32 v) {
+        char b[4];
+        bigEndian ? qToBigEndian(v, b) : qToLittleEndian(v, b);
+        tiff += QByteArray(b, 4);
+    };
+    auto entry = [&](quint16 tag, quint16 type, quint32 value) {
+        put16(tag);
+        put16(type);
+        put32(1);
+        if (type == 3) { // a SHORT sits in the first half of the value field
+            put16(quint16(value));
+            put16(0);
+        } else {
+            put32(value);
+        }
+    };
+    tiff += bigEndian ? QByteArray("MM\0*", 4) : QByteArray("II*\0", 4);
+    put32(8);
+    put16(1); // the first directory, at 8
+    entry(0x0112, 3, orientation);
+    put32(26); // the second directory, at 26
+    put16(2);
+    entry(0x0201, 4, 56); // the thumbnail right after the second directory
+    entry(0x0202, 4, quint32(thumbnail.size()));
+    put32(0);
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff + thumbnail;
+    char length[2];
+    qToBigEndian<quint16>(quint16(exif.size() + 2), length);
+    const QByteArray app1 = QByteArray("\xFF\xE1", 2) + QByteArray(length, 2) + exif;
+    const QByteArray jpeg = encode(stored, "JPEG");
+    return jpeg.left(2) + app1 + jpeg.mid(2);
+}
+
 // Four solid quarters (red, green / blue, white) that tell every turn and mirror apart.
 inline QImage quarters(int w, int h)
 {

@@ -5,6 +5,7 @@
 #include "picture/picture_service.h"
 #include "picture/preview_area.h"
 #include "picture/preview_image.h"
+#include "picture_files.h"
 #include "print/form_prt.h"
 #include "printer/pdf_probe.h"
 #include "suite/handover_request.h"
@@ -161,6 +162,33 @@ class PictureFirstTest : public QObject
         QCOMPARE(w.Picture1->imageSource()->picture().cacheKey(), full.cacheKey());
         QCOMPARE(w.Picture2->image1()->picture().cacheKey(), full.cacheKey());
         QCOMPARE(w.LabelPicsize[0]->text(), QStringLiteral("635.0"));
+        QVERIFY(m_home->desktop.messages.isEmpty());
+    }
+
+    // A camera's photo: the thumbnail it carries is on screen at once, at the photo's
+    // true size, and the full pixels take its place.
+    void cameraThumbnailFirst()
+    {
+        Form1 &w = m_home->start();
+        const QString path = m_home->path("camera.jpg");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(PictureFiles::jpegWithExifThumbnail(
+            checker(Width, Height),
+            PictureFiles::encode(PictureFiles::filled(160, 120, Qt::red), "JPEG")));
+        file.close();
+
+        QVERIFY(w.LoadIntoPreview(path, true));
+        QVERIFY(!w.fullPictureReady());
+        const QImage shown = w.Picture1->imageSource()->picture();
+        QCOMPARE(shown.size(), QSize(160, 120));
+        QVERIFY(shown.pixelColor(80, 60).red() > 200 && shown.pixelColor(80, 60).green() < 60);
+        QCOMPARE(w.LabelPicsize[0]->text(), QStringLiteral("635.0"));
+
+        const QImage full = w.currentPicture();
+        QCOMPARE(full.size(), QSize(Width, Height));
+        QVERIFY(contrast(full) > 0.6);
+        QCOMPARE(w.Picture1->imageSource()->picture().cacheKey(), full.cacheKey());
         QVERIFY(m_home->desktop.messages.isEmpty());
     }
 

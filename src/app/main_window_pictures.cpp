@@ -125,7 +125,10 @@ PictureService::Failure Form1::showPreviewThenRead(const QString &path, bool ico
     // The full read starts first, so that it runs beside the reduced one.
     auto fullRead = std::make_unique<BackgroundRead>(path, photo.data, before,
                                                      iconChoices ? smallIconSize(this) : 0, this);
-    QImage reduced = PictureService::reducedPicture(photo);
+    // The camera's own thumbnail when it has one, else a reduced decode.
+    QImage reduced = PictureService::embeddedThumbnail(photo);
+    if (reduced.isNull())
+        reduced = PictureService::reducedPicture(photo);
     if (reduced.isNull())
         return PictureService::Failure::Unreadable; // damaged past its header
     // A photo that replaces one still being read falls back, if need be, to what was

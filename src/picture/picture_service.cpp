@@ -2,6 +2,7 @@
 
 #include "base/file_replace.h"
 #include "base/regular_file.h"
+#include "picture/exif_thumbnail.h"
 #include "picture/heif_reader.h"
 #include "picture/picture_completeness.h"
 
@@ -216,6 +217,48 @@ QImage reducedPicture(const LargePhoto &photo)
     const QImageIOHandler::Transformations turn = reader.transformation();
     reader.setScaledSize(photo.reducedSize);
     return upright(reader.read(), turn);
+}
+
+QImage embeddedThumbnail(const LargePhoto &photo)
+{
+    // Smaller than this, a thumbnail would show as a blur in the preview.
+    constexpr int SmallestLongSide = 100;
+    constexpr int LargestSide = 2048;
+    const QByteArray bytes = ExifThumbnail::find(photo.data);
+    if (bytes.isEmpty())
+        return {};
+    QBuffer thumbnailBuffer;
+    thumbnailBuffer.setData(bytes);
+    thumbnailBuffer.open(QIODevice::ReadOnly);
+    QImageReader thumbnailReader(&thumbnailBuffer, "jpeg");
+    thumbnailReader.setAutoTransform(false);
+    const QSize size = thumbnailReader.size();
+    if (!size.isValid() || std::max(size.width(), size.height()) < SmallestLongSide ||
+        size.width() > LargestSide || size.height() > LargestSide)
+        return {};
+    // A thumbnail left from before a crop, or one padded with bars to a fixed shape,
+    // shows another picture: its shape must be the photo's, within 2 %.
+    const QSize stored = photo.reducedSize;
+    const qint64 wide = qint64(size.width()) * stored.height();
+    const qint64 tall = qint64(size.height()) * stored.width();
+    if (std::abs(wide - tall) * 50 > std::max(wide, tall))
+        return {};
+    QImage thumbnail = thumbnailReader.read();
+    if (thumbnail.isNull())
+        return {};
+
+    // The photo's own data must decode too, or the thumbnail would show a picture that
+    // the full read then refuses: its first rows tell, in under a millisecond.
+    QBuffer buffer;
+    buffer.setData(photo.data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    reader.setAutoTransform(false);
+    const QImageIOHandler::Transformations turn = reader.transformation();
+    reader.setClipRect(QRect(0, 0, 16, 16));
+    if (reader.read().isNull())
+        return {};
+    return upright(std::move(thumbnail), turn);
 }
 
 std::optional<QImage> loadPicture(const QString &path, int iconSize)

@@ -48,6 +48,10 @@ std::optional<LargePhoto> lookAtLargePhoto(const QString &path, int shortSide = 
 // The photo upright, decoded reduced in the frequency domain (a fraction of the full
 // read's time); empty when the data turns out damaged.
 QImage reducedPicture(const LargePhoto &photo);
+// The thumbnail the camera stored in the photo, upright, when it shows the photo's
+// shape and the photo's own data decodes; empty otherwise. Shown while the full read
+// runs, it puts a phone's photo on screen in a millisecond.
+QImage embeddedThumbnail(const LargePhoto &photo);
 
 // readPicture() for callers that do not tell failures apart: nothing on failure.
 std::optional<QImage> loadPicture(const QString &path, int iconSize = 0);
