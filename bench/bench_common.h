@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QString>
@@ -105,6 +107,49 @@ inline QString bigJpeg()
         }
     }
     picture.save(path + QStringLiteral(".part"), "JPEG", 90);
+    QFile::rename(path + QStringLiteral(".part"), path);
+    return path;
+}
+
+// The same photo as a camera writes it: an EXIF block carrying a 240 x 160 JPEG
+// thumbnail of the picture before the picture itself.
+inline QString cameraJpeg()
+{
+    const QString path = workFolder() + QStringLiteral("/camera-6000x4000.jpg");
+    if (QFile::exists(path))
+        return path;
+    QFile source(bigJpeg());
+    if (!source.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray photo = source.readAll();
+    QImageReader reader(bigJpeg());
+    reader.setScaledSize(QSize(240, 160));
+    QByteArray thumbnail;
+    QBuffer buffer(&thumbnail);
+    buffer.open(QIODevice::WriteOnly);
+    if (!reader.read().save(&buffer, "JPEG", 85))
+        return QString();
+
+    // Little-endian TIFF: a first directory with no entries, a second that points to
+    // the thumbnail right after it (at 8 + 6 + 30 = 44).
+    QByteArray tiff("II*\0\x08\0\0\0", 8);
+    tiff += QByteArray("\0\0\x0e\0\0\0", 6);
+    auto put = [&tiff](quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            tiff += char((value >> (8 * i)) & 0xff);
+    };
+    put(2, 2);
+    put(0x0201, 2), put(4, 2), put(1, 4), put(44, 4);
+    put(0x0202, 2), put(4, 2), put(1, 4), put(quint32(thumbnail.size()), 4);
+    put(0, 4);
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff + thumbnail;
+    const quint16 length = quint16(exif.size() + 2);
+    const QByteArray app1 =
+        QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xff) + exif;
+    QFile out(path + QStringLiteral(".part"));
+    if (!out.open(QIODevice::WriteOnly) || out.write(photo.left(2) + app1 + photo.mid(2)) < 0)
+        return QString();
+    out.close();
     QFile::rename(path + QStringLiteral(".part"), path);
     return path;
 }

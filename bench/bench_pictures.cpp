@@ -26,40 +26,55 @@ int main(int argc, char *argv[])
     window.show();
 
     // Loading includes the first paint of the preview area and the paper; the
-    // picture is visible then, from its reduced read, and complete once the full read
-    // that runs meanwhile on a worker is in.
-    auto decode = [&] {
-        QImageReader reader(jpeg);
-        if (reader.read().isNull())
-            std::exit(1);
+    // picture is visible then, from its reduced read (or a camera's thumbnail), and
+    // complete once the full read that runs meanwhile on a worker is in.
+    struct Opening
+    {
+        double visible, complete, decode;
     };
-    std::vector<double> visible, complete, decoded;
-    for (int i = 0; i <= Bench::runs(); ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!window.LoadIntoPreview(jpeg, true)) {
-            std::fprintf(stderr, "bench_pictures: the JPEG did not load\n");
-            std::exit(1);
+    auto open = [&window](const QString &jpeg) {
+        auto decode = [&] {
+            QImageReader reader(jpeg);
+            if (reader.read().isNull())
+                std::exit(1);
+        };
+        std::vector<double> visible, complete, decoded;
+        for (int i = 0; i <= Bench::runs(); ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            if (!window.LoadIntoPreview(jpeg, true)) {
+                std::fprintf(stderr, "bench_pictures: the JPEG did not load\n");
+                std::exit(1);
+            }
+            window.repaint();
+            const double shownMs = double(timer.nsecsElapsed()) / 1e6;
+            if (window.currentPicture().size() != QSize(6000, 4000))
+                std::exit(1);
+            const double completeMs = double(timer.nsecsElapsed()) / 1e6;
+            const double decodeMs = Bench::timeMs(decode);
+            if (i == 0)
+                continue; // warm-up
+            visible.push_back(shownMs);
+            complete.push_back(completeMs);
+            decoded.push_back(decodeMs);
         }
-        window.repaint();
-        const double shownMs = double(timer.nsecsElapsed()) / 1e6;
-        if (window.currentPicture().size() != QSize(6000, 4000))
-            std::exit(1);
-        const double completeMs = double(timer.nsecsElapsed()) / 1e6;
-        const double decodeMs = Bench::timeMs(decode);
-        if (i == 0)
-            continue; // warm-up
-        visible.push_back(shownMs);
-        complete.push_back(completeMs);
-        decoded.push_back(decodeMs);
-    }
-    const double decodeMs = Bench::median(decoded);
-    Bench::printRow("load + fit 6000x4000 JPEG (vs decode)", Bench::median(complete), decodeMs,
-                    "ms", 1.2);
+        return Opening{Bench::median(visible), Bench::median(complete), Bench::median(decoded)};
+    };
+    const Opening plain = open(jpeg);
+    Bench::printRow("load + fit 6000x4000 JPEG (vs decode)", plain.complete, plain.decode, "ms",
+                    1.2);
     Bench::printRow("picture visible after open, 6000 x 4000 JPEG (vs Qt's full decode)",
-                    Bench::median(visible), decodeMs, "ms", 0.35);
+                    plain.visible, plain.decode, "ms", 0.35);
     Bench::printRow("full pixels ready after open, 6000 x 4000 JPEG (vs Qt's full decode)",
-                    Bench::median(complete), decodeMs, "ms", 1.1);
+                    plain.complete, plain.decode, "ms", 1.1);
+    const QString camera = Bench::cameraJpeg();
+    if (camera.isEmpty())
+        return 1;
+    const Opening withThumbnail = open(camera);
+    Bench::printRow("picture visible, camera JPEG with its thumbnail (vs decode)",
+                    withThumbnail.visible, withThumbnail.decode, "ms", 0.35);
+    Bench::printRow("full pixels, camera JPEG with its thumbnail (vs decode)",
+                    withThumbnail.complete, withThumbnail.decode, "ms", 1.1);
 
     // The plain copy makes a new picture of the same pixels, as the turn does; fresh
     // memory is much of the cost of both.
