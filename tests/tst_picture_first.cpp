@@ -192,6 +192,32 @@ class PictureFirstTest : public QObject
         QVERIFY(m_home->desktop.messages.isEmpty());
     }
 
+    // A photo whose data turns out bad only past its first rows: its thumbnail was on
+    // screen meanwhile, and the window goes back to what it showed before, with a word.
+    void refusedAfterItsThumbnail()
+    {
+        Form1 &w = m_home->start();
+        QVERIFY(w.LoadIntoPreview(m_home->write("before.png", checker(300, 200)), true));
+        w.Label1->setText(QStringLiteral("before"));
+        QByteArray bytes = PictureFiles::jpegWithExifThumbnail(
+            checker(Width, Height),
+            PictureFiles::encode(PictureFiles::filled(160, 120, Qt::red), "JPEG"));
+        // A second frame header after the scan: the decoder stops there with an error.
+        bytes.insert(bytes.size() - 2,
+                     QByteArray("\xFF\xC0\0\x0B\x08\0\x10\0\x10\x01\x01\x11\0", 13));
+        const QString path = m_home->path("camera.jpg");
+        QVERIFY(PictureFiles::writeBytes(path, bytes));
+
+        QVERIFY(w.LoadIntoPreview(path, true));
+        QVERIFY(!w.fullPictureReady());
+        QCOMPARE(w.Picture1->imageSource()->picture().size(), QSize(160, 120));
+        QCOMPARE(w.currentPicture().size(), QSize(300, 200));
+        QCOMPARE(w.Picture1->imageSource()->picture().size(), QSize(300, 200));
+        QCOMPARE(w.Label1->text(), QStringLiteral("before"));
+        QCOMPARE(m_home->desktop.messages.size(), 1);
+        QVERIFY(m_home->desktop.messages.first().text.contains(QStringLiteral("読み込めない")));
+    }
+
     void smallPicturesAtOnce()
     {
         Form1 &w = m_home->start();
