@@ -237,7 +237,9 @@ QImage embeddedThumbnail(const LargePhoto &photo)
         size.width() > LargestSide || size.height() > LargestSide)
         return {};
     // A thumbnail left from before a crop, or one padded with bars to a fixed shape,
-    // shows another picture: its shape must be the photo's, within 2 %.
+    // shows another picture: its shape must be the photo's, within 2 %. One an editor
+    // left stale at the same shape shows only until the full pixels replace it; nothing
+    // is printed, turned or saved from it.
     const QSize stored = photo.reducedSize;
     const qint64 wide = qint64(size.width()) * stored.height();
     const qint64 tall = qint64(size.height()) * stored.width();
