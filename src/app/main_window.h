@@ -239,7 +239,8 @@ class Form1 : public QWidget
     // Picture steps (pictures).
     void connectPictureHandlers();
     void handleStartArgument();
-    void setCurrentPicture(QImage picture);
+    // trueSize: the whole picture's size, when `picture` stands in for it reduced.
+    void setCurrentPicture(QImage picture, QSize trueSize = QSize());
     // Shows a large photo from its reduced read and reads its full pixels on a worker.
     PictureService::Failure showPreviewThenRead(const QString &path, bool iconChoices,
                                                 PictureService::LargePhoto photo,

@@ -100,14 +100,14 @@ void Form1::FitPreview()
     Picture2->image1()->setPicture(m_picture);
 }
 
-void Form1::setCurrentPicture(QImage picture)
+void Form1::setCurrentPicture(QImage picture, QSize trueSize)
 {
     PreviewImage *source = Picture1->imageSource();
     source->hide();
     source->setStretch(false);
     dropFullRead();
     m_picture = std::move(picture);
-    m_pictureSize = m_picture.size();
+    m_pictureSize = trueSize.isValid() ? trueSize : m_picture.size();
     m_savedCopy.reset();
     FitPreview();
 }
@@ -135,11 +135,7 @@ PictureService::Failure Form1::showPreviewThenRead(const QString &path, bool ico
     // there before both.
     if (!m_fullRead)
         m_beforeRead = {m_picture, m_savedCopy, Label1->text(), m_picturePath};
-    setCurrentPicture(std::move(reduced));
-    if (m_pictureSize != photo.fullSize) {
-        m_pictureSize = photo.fullSize;
-        FitPreview();
-    }
+    setCurrentPicture(std::move(reduced), photo.fullSize);
     m_picturePath = path;
     m_fullReadOfLastPicture = !iconChoices && path == dataFile(Handover::SharedFile);
     m_fullRead = fullRead.release();
