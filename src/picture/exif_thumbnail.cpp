@@ -57,8 +57,6 @@ class Tiff
         return std::nullopt;
     }
 
-    QByteArrayView bytes() const { return m_bytes; }
-
   private:
     QByteArrayView m_bytes;
     bool m_little = true;

@@ -57,6 +57,25 @@ QImage upright(QImage image, QImageIOHandler::Transformations turn)
     return image;
 }
 
+// A reader over bytes in memory, with the buffer it reads beside it. Without a format
+// it decides from the content.
+struct MemoryReader
+{
+    explicit MemoryReader(const QByteArray &bytes, const QByteArray &format = QByteArray())
+    {
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        reader.setDevice(&buffer);
+        if (format.isEmpty())
+            reader.setDecideFormatFromContent(true);
+        else
+            reader.setFormat(format);
+    }
+
+    QBuffer buffer;
+    QImageReader reader;
+};
+
 QImage readIconAt(QImageReader &reader, int iconSize)
 {
     // Hostile files may claim thousands of entries; real icons hold a handful.
@@ -156,14 +175,10 @@ Read readPictureData(const QByteArray &data, int iconSize)
 {
     if (data.isEmpty())
         return failed(Failure::Unreadable);
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
     QImageReader::setAllocationLimit(AllocationLimitMb);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    if (reader.canRead())
-        return readWithToolkit(reader, data, iconSize);
+    MemoryReader memory(data);
+    if (memory.reader.canRead())
+        return readWithToolkit(memory.reader, data, iconSize);
     if (HeifReader::isHeif(data))
         return readHeif(data);
     return failed(Failure::Unreadable);
@@ -177,11 +192,8 @@ std::optional<LargePhoto> lookAtLargePhoto(const QString &path, int shortSide)
     const std::optional<QByteArray> head = RegularFile::readPrefix(path, HeaderBytes);
     if (!head || head->isEmpty())
         return std::nullopt;
-    QBuffer buffer;
-    buffer.setData(*head);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
+    MemoryReader memory(*head);
+    QImageReader &reader = memory.reader;
     if (!reader.canRead() || reader.format() != "jpeg")
         return std::nullopt;
     const QSize stored = reader.size();
@@ -208,11 +220,9 @@ std::optional<LargePhoto> lookAtLargePhoto(const QString &path, int shortSide)
 
 QImage reducedPicture(const LargePhoto &photo)
 {
-    QBuffer buffer;
-    buffer.setData(photo.data);
-    buffer.open(QIODevice::ReadOnly);
     QImageReader::setAllocationLimit(AllocationLimitMb);
-    QImageReader reader(&buffer, "jpeg");
+    MemoryReader memory(photo.data, "jpeg");
+    QImageReader &reader = memory.reader;
     reader.setAutoTransform(false);
     const QImageIOHandler::Transformations turn = reader.transformation();
     reader.setScaledSize(photo.reducedSize);
@@ -227,10 +237,8 @@ QImage embeddedThumbnail(const LargePhoto &photo)
     const QByteArray bytes = ExifThumbnail::find(photo.data);
     if (bytes.isEmpty())
         return {};
-    QBuffer thumbnailBuffer;
-    thumbnailBuffer.setData(bytes);
-    thumbnailBuffer.open(QIODevice::ReadOnly);
-    QImageReader thumbnailReader(&thumbnailBuffer, "jpeg");
+    MemoryReader thumbnailMemory(bytes, "jpeg");
+    QImageReader &thumbnailReader = thumbnailMemory.reader;
     thumbnailReader.setAutoTransform(false);
     const QSize size = thumbnailReader.size();
     if (!size.isValid() || std::max(size.width(), size.height()) < SmallestLongSide ||
@@ -251,10 +259,8 @@ QImage embeddedThumbnail(const LargePhoto &photo)
 
     // The photo's own data must decode too, or the thumbnail would show a picture that
     // the full read then refuses: its first rows tell, in under a millisecond.
-    QBuffer buffer;
-    buffer.setData(photo.data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "jpeg");
+    MemoryReader memory(photo.data, "jpeg");
+    QImageReader &reader = memory.reader;
     reader.setAutoTransform(false);
     const QImageIOHandler::Transformations turn = reader.transformation();
     reader.setClipRect(QRect(0, 0, 16, 16));
