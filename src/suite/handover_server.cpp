@@ -145,8 +145,11 @@ void HandoverServer::stop()
     closeListener();
     const QList<HandoverConnection *> connections = findChildren<HandoverConnection *>();
     for (HandoverConnection *connection : connections) {
-        forget(connection);
-        connection->close();
+        if (m_requests.contains(connection)) {
+            drop(connection); // cut off half-way through its request
+            continue;
+        }
+        connection->close(); // its request is being handled, or was answered
         connection->deleteLater();
     }
 }
