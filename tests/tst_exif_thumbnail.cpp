@@ -13,11 +13,6 @@ using namespace PictureFiles;
 
 namespace {
 
-QByteArray thumbnailOf(const QImage &image)
-{
-    return encode(image, "JPEG");
-}
-
 // The photo as the window receives it from the first look at a file.
 PictureService::LargePhoto largePhoto(const QByteArray &data, QSize stored)
 {
@@ -34,7 +29,7 @@ class ExifThumbnailTest : public QObject
     void found_data()
     {
         const QImage photo = filled(64, 48, Qt::blue);
-        const QByteArray thumbnail = thumbnailOf(filled(32, 24, Qt::red));
+        const QByteArray thumbnail = encode(filled(32, 24, Qt::red), "JPEG");
         const QByteArray whole = jpegWithExifThumbnail(photo, thumbnail);
         // The second directory's length entry claims more than the block holds.
         QByteArray tooLong = whole;
@@ -78,7 +73,7 @@ class ExifThumbnailTest : public QObject
     {
         QFETCH(int, orientation);
         const QByteArray file = jpegWithExifThumbnail(
-            quarters(800, 600), thumbnailOf(quarters(160, 120)), quint16(orientation));
+            quarters(800, 600), encode(quarters(160, 120), "JPEG"), quint16(orientation));
         const QImage thumbnail = PictureService::embeddedThumbnail(largePhoto(file, {800, 600}));
         QVERIFY(!thumbnail.isNull());
         QBuffer buffer;
@@ -94,7 +89,7 @@ class ExifThumbnailTest : public QObject
     void notShown_data()
     {
         const QImage photo = quarters(900, 600);
-        const QByteArray fits = thumbnailOf(quarters(150, 100));
+        const QByteArray fits = encode(quarters(150, 100), "JPEG");
         // A photo without its quantisation tables: its header reads, its pixels do not.
         QByteArray undecodable = jpegWithExifThumbnail(photo, fits);
         qsizetype at = 4 + qFromBigEndian<quint16>(undecodable.constData() + 4);
@@ -110,8 +105,8 @@ class ExifThumbnailTest : public QObject
 
         QTest::addColumn<QByteArray>("file");
         // clang-format off
-        QTest::newRow("bars to fill 4:3")     << jpegWithExifThumbnail(photo, thumbnailOf(quarters(160, 120)));
-        QTest::newRow("too small to see")     << jpegWithExifThumbnail(photo, thumbnailOf(quarters(60, 40)));
+        QTest::newRow("bars to fill 4:3")     << jpegWithExifThumbnail(photo, encode(quarters(160, 120), "JPEG"));
+        QTest::newRow("too small to see")     << jpegWithExifThumbnail(photo, encode(quarters(60, 40), "JPEG"));
         QTest::newRow("photo does not decode") << undecodable;
         QTest::newRow("no thumbnail")         << encode(photo, "JPEG");
         // clang-format on
