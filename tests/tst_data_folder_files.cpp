@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLockFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -243,6 +245,50 @@ class DataFolderFilesTest : public QObject
         for (const QString &name : others)
             QVERIFY2(QFile::exists(data(name)), qPrintable(name));
         QVERIFY(QFile::exists(fresh));
+    }
+
+    // A run killed while removing a stale save lock leaves Qt's helper lock beside it:
+    // the next start clears it when its program is gone, never while one holds it.
+    void helperLockOfAKilledRun_data()
+    {
+        QTest::addColumn<bool>("ownerAlive");
+        // clang-format off
+        QTest::newRow("its program is gone")    << false;
+        QTest::newRow("its program is running") << true;
+        // clang-format on
+    }
+
+    void helperLockOfAKilledRun()
+    {
+        QFETCH(bool, ownerAlive);
+        const QString helperPath = data("pelmo.lock.rmlock");
+        QLockFile held(helperPath);
+        if (ownerAlive) {
+            QVERIFY(held.tryLock(0));
+        } else {
+            // The lock file of a program that has ended: its number, name and host.
+            QProcess ended;
+            ended.start("true", QStringList());
+            QVERIFY(ended.waitForFinished());
+            const qint64 pid = ended.processId() > 0 ? ended.processId() : 999999;
+            QFile file(helperPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray::number(pid) + "\npelmo\n" +
+                       QSysInfo::machineHostName().toUtf8() + '\n');
+        }
+
+        // A temporary file of the same killed run tells when the clean-up has run.
+        const QString leftover = data("pelmo.sys.Ab12Cd");
+        {
+            QFile file(leftover);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                     QFileDevice::FileModificationTime));
+        }
+
+        auto window = start();
+        QTRY_VERIFY(!QFile::exists(leftover));
+        QCOMPARE(QFile::exists(helperPath), ownerAlive);
     }
 
     // Whatever keeps the files from being written, the user hears of it once as the

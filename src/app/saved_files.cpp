@@ -5,6 +5,8 @@
 #include "print/print_choice_file.h"
 #include "suite/handover_request.h"
 
+#include <QFileInfo>
+
 namespace SavedFiles {
 
 QStringList names()
@@ -24,8 +26,20 @@ std::unique_ptr<QLockFile> lock(const QString &dataFolder, int waitMs)
 
 void removeLeftovers(const QString &dataFolder, const QDateTime &startedAt)
 {
-    if (const std::unique_ptr<QLockFile> held = lock(dataFolder, 0))
-        FileReplace::removeLeftovers(dataFolder, names(), startedAt);
+    const std::unique_ptr<QLockFile> held = lock(dataFolder, 0);
+    if (!held)
+        return;
+    FileReplace::removeLeftovers(dataFolder, names(), startedAt);
+    // Qt removes a stale lock under a helper lock of its own, which stays behind when
+    // its program is killed meanwhile. Taken and given up again, it goes, but only
+    // when its program is gone.
+    const QString helperPath = dataFolder + u'/' + LockFile + QStringLiteral(".rmlock");
+    if (QFileInfo::exists(helperPath)) {
+        QLockFile helper(helperPath);
+        helper.setStaleLockTime(0);
+        if (helper.tryLock(0))
+            helper.unlock();
+    }
 }
 
 } // namespace SavedFiles
