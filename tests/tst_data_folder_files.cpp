@@ -247,6 +247,26 @@ class DataFolderFilesTest : public QObject
         QVERIFY(QFile::exists(fresh));
     }
 
+    // A run killed as it made the save lock leaves it empty, which names no program:
+    // the next save takes it over at once rather than wait for it and give up.
+    void emptyLockOfAKilledRun()
+    {
+        const QString lockPath = data("pelmo.lock");
+        {
+            QFile file(lockPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                     QFileDevice::FileModificationTime));
+        }
+        auto window = start();
+        window->Label1->setText(QStringLiteral("after the kill"));
+        QVERIFY(window->SaveSettings());
+        QCOMPARE(SettingsFile::read(contentOf(data("pelmo.ini")), 16).caption,
+                 std::optional<QString>(QStringLiteral("after the kill")));
+        // Taken over and given up again: a save that did not own it would leave it.
+        QVERIFY(!QFile::exists(lockPath));
+    }
+
     // A run killed while removing a stale save lock leaves Qt's helper lock beside it:
     // the next start clears it when its program is gone, never while one holds it.
     void helperLockOfAKilledRun_data()

@@ -364,6 +364,24 @@ class TestHandover : public QObject
         QCOMPARE(m_window->Label1->text(), QStringLiteral("Tessilから取り込み"));
     }
 
+    void emptyOwnerLock()
+    {
+        // A run killed as it made the socket's lock file leaves it empty, naming no
+        // program: the next program serves all the same.
+        m_window->queryUnload();
+        m_window.reset();
+        {
+            QFile lock(socketFile() + ".lock");
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                     QFileDevice::FileModificationTime));
+        }
+        m_window = start();
+        QTRY_VERIFY(m_window->handoverServer()->isListening());
+        QCOMPARE(runSender("123_1"), 0);
+        QCOMPARE(m_window->Label1->text(), QStringLiteral("Tessilから取り込み"));
+    }
+
     void onlyTheUser()
     {
         const QFileInfo socket(socketFile());

@@ -1,5 +1,6 @@
 #include "suite/handover_server.h"
 
+#include "base/program_lock.h"
 #include "suite/handover_connection.h"
 #include "suite/handover_request.h"
 
@@ -93,11 +94,9 @@ bool HandoverServer::listen()
 
     // Whoever holds the lock serves the socket: taking it never waits, and a lock
     // whose program is gone is stale however old it is.
-    if (!m_owner) {
+    if (!m_owner)
         m_owner = std::make_unique<QLockFile>(m_path + QStringLiteral(".lock"));
-        m_owner->setStaleLockTime(0);
-    }
-    if (!m_owner->isLocked() && !m_owner->tryLock(0))
+    if (!m_owner->isLocked() && !ProgramLock::tryLock(*m_owner, 0))
         return false;
 
     // Any socket file here is a crashed run's; anything but a folder makes way.
