@@ -114,7 +114,10 @@ void CalibrationSheetTest::marksFollowTheCorrections_data()
     QTest::newRow("はがき Auto-1")            << 2 << "000 Auto-1" << false << false << QSizeF(100, 148) << QPointF(-3, -3)   << -1;
     // 長型３号横 235 x 120, flap 25, Auto-1: adjV + 5, adjH + flap - 7.5.
     QTest::newRow("長型３号横 Auto-1")        << 6 << "000 Auto-1" << false << true  << QSizeF(235, 120) << QPointF(17.5, 5)  << 1;
-    QTest::newRow("長型３号 Auto-1 to a file") << 5 << "000 Auto-1" << true  << false << QSizeF(120, 235) << QPointF(-2.5, 20) << 1;
+    // A file is the paper: the chart lies on the page's corner, moved by the corrections.
+    QTest::newRow("長型３号 Auto-1 to a file")   << 5 << "000 Auto-1" << true  << false << QSizeF(120, 235) << QPointF(0, 0)     << 1;
+    QTest::newRow("長型３号横 Auto-2 to a file") << 6 << "000 Auto-2" << true  << true  << QSizeF(235, 120) << QPointF(0, 0)     << 1;
+    QTest::newRow("はがき NoSetting to a file")  << 2 << "000 NoSetting" << true << false << QSizeF(100, 148) << QPointF(0, 0)    << 1;
     // clang-format on
 }
 
@@ -160,8 +163,10 @@ void CalibrationSheetTest::marksFollowTheCorrections()
             .arg(r.width())
             .arg(r.height());
     };
-    QVERIFY2(qAbs(plain->left() - expected.left()) < PlaceTolerance &&
-                 qAbs(plain->top() - expected.top()) < PlaceTolerance &&
+    // A file has no printer between the chart and the page: a tenth of a millimetre.
+    const double place = toFile ? Tolerance : PlaceTolerance;
+    QVERIFY2(qAbs(plain->left() - expected.left()) < place &&
+                 qAbs(plain->top() - expected.top()) < place &&
                  qAbs(plain->width() - expected.width()) < Tolerance &&
                  qAbs(plain->height() - expected.height()) < Tolerance,
              qPrintable(where(*plain) + ", expected " + where(expected)));

@@ -18,6 +18,8 @@ class PrintChoiceTest : public QObject
     void readMissingFile();
     void numbering_data();
     void numbering();
+    void ordinaryOverBorderless_data();
+    void ordinaryOverBorderless();
 };
 
 void PrintChoiceTest::parse_data()
@@ -116,6 +118,37 @@ void PrintChoiceTest::numbering()
         QVERIFY(size->isEquivalentTo(sizes[i]));
     }
     QVERIFY(!list.pageSizeFor(999));
+}
+
+using Offered = QList<PrinterPapers::Offered>;
+
+void PrintChoiceTest::ordinaryOverBorderless_data()
+{
+    QTest::addColumn<Offered>("offered");
+    QTest::addColumn<QList<int>>("numbers");
+    QTest::addColumn<int>("postcard");
+
+    const QPageSize a4(QPageSize::A4);
+    const QPageSize postcard(QPageSize::Postcard);
+    // clang-format off
+    QTest::newRow("borderless twin after the ordinary") << Offered{{a4, false}, {postcard, false}, {postcard, true}} << QList<int>{9, 43, 257} << 43;
+    QTest::newRow("borderless twin first")              << Offered{{postcard, true}, {postcard, false}}          << QList<int>{257, 43}     << 43;
+    QTest::newRow("borderless A4 first")                << Offered{{a4, true}, {a4, false}}                      << QList<int>{257, 9}      << 0;
+    QTest::newRow("only a borderless postcard")         << Offered{{postcard, true}}                             << QList<int>{43}          << 43;
+    // clang-format on
+}
+
+void PrintChoiceTest::ordinaryOverBorderless()
+{
+    QFETCH(Offered, offered);
+    QFETCH(QList<int>, numbers);
+    QFETCH(int, postcard);
+    const PrinterPapers::List list = PrinterPapers::number(offered);
+    QList<int> given;
+    for (const PrinterPapers::Paper &paper : list.papers)
+        given << paper.number;
+    QCOMPARE(given, numbers);
+    QCOMPARE(list.postcardNumber, postcard);
 }
 
 QTEST_GUILESS_MAIN(PrintChoiceTest)

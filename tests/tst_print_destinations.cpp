@@ -1,5 +1,6 @@
-// One job, three destinations: the CUPS PDF test printer, the PDF file destination and
-// the print preview must put the picture at the same place, to a tenth of a millimetre.
+// Each destination's preview shows where it puts the picture, to a tenth of a millimetre:
+// the CUPS PDF test printer lays the page on its sheet with its margins and turns, the PDF
+// file destination is the paper itself, the picture at its place plus the corrections.
 #include "paper/adjust_panel.h"
 #include "print/form_prt.h"
 #include "print/print_device.h"
@@ -53,8 +54,8 @@ class PrintDestinationsTest : public QObject
     void initTestCase();
     void init();
     void cleanup();
-    void samePlaceEverywhere_data();
-    void samePlaceEverywhere();
+    void previewIsWhatComesOut_data();
+    void previewIsWhatComesOut();
 
   private:
     // Runs `inDialog` inside the print dialog's modal loop, then "印刷開始" unless
@@ -64,7 +65,7 @@ class PrintDestinationsTest : public QObject
     // "プレビュー" in the dialog: the picture's box on the shown page (mm from the
     // sheet's corner) and the printable area's corner.
     std::optional<Placed> preview(FormPrt &dialog, Form1 &w);
-    std::optional<Placed> readPdf(const QString &path, bool landscape);
+    std::optional<Placed> readPdf(const QString &path);
 
     std::unique_ptr<TestWindow> m_home;
 };
@@ -134,46 +135,39 @@ std::optional<Placed> PrintDestinationsTest::preview(FormPrt &dialog, Form1 &w)
     return shown ? placed : std::nullopt;
 }
 
-std::optional<Placed> PrintDestinationsTest::readPdf(const QString &path, bool landscape)
+std::optional<Placed> PrintDestinationsTest::readPdf(const QString &path)
 {
     const std::optional<PdfProbe::Info> info = PdfProbe::info(path);
     if (!info || info->pages != 1)
         return std::nullopt;
-    std::optional<QRectF> box = PdfProbe::darkBox(path, 1, PdfDotsPerInch);
+    const std::optional<QRectF> box = PdfProbe::darkBox(path, 1, PdfDotsPerInch);
     if (!box)
         return std::nullopt;
-    if (landscape && info->pageMm.width() < info->pageMm.height())
-        return Placed{PdfProbe::unturned(*box, info->pageMm), info->pageMm.transposed()};
     return Placed{*box, info->pageMm};
 }
 
-void PrintDestinationsTest::samePlaceEverywhere_data()
+void PrintDestinationsTest::previewIsWhatComesOut_data()
 {
     QTest::addColumn<int>("paper");
     QTest::addColumn<QString>("paperRow"); // start of the dialog's paper row
-    QTest::addColumn<bool>("landscape");
-    QTest::addColumn<bool>("samePaper"); // both destinations get the same sheet
-    // Auto-2 centres a portrait paper across the printable width of each destination's
-    // A4: the same place across the sheet, not across the printable area.
-    QTest::addColumn<bool>("centred");
+    QTest::addColumn<QSizeF>("paperMm");
 
     // clang-format off
-    QTest::newRow("Auto-1 長型３号")           << 5  << "000 Auto-1"    << false << true  << false;
-    QTest::newRow("Auto-2 長型４号")           << 3  << "000 Auto-2"    << false << true  << true;
-    QTest::newRow("NoSetting 角型３号")        << 12 << "000 NoSetting" << false << false << false;
-    QTest::newRow("printer paper Chou3")       << 5  << "073 "          << false << true  << false;
-    QTest::newRow("はがき on a postcard paper") << 2  << "000 Auto-1"    << false << true  << false;
-    QTest::newRow("Auto-1 長型３号横")         << 6  << "000 Auto-1"    << true  << true  << false;
+    QTest::newRow("Auto-1 長型３号")           << 5  << "000 Auto-1"    << QSizeF(120, 235);
+    QTest::newRow("Auto-2 長型４号")           << 3  << "000 Auto-2"    << QSizeF(90, 205);
+    QTest::newRow("NoSetting 角型３号")        << 12 << "000 NoSetting" << QSizeF(216, 277);
+    QTest::newRow("printer paper Chou3")       << 5  << "073 "          << QSizeF(120, 235);
+    QTest::newRow("はがき on a postcard paper") << 2  << "000 Auto-1"    << QSizeF(100, 148);
+    QTest::newRow("Auto-1 長型３号横")         << 6  << "000 Auto-1"    << QSizeF(235, 120);
+    QTest::newRow("Auto-2 角型２号")           << 13 << "000 Auto-2"    << QSizeF(240, 332);
     // clang-format on
 }
 
-void PrintDestinationsTest::samePlaceEverywhere()
+void PrintDestinationsTest::previewIsWhatComesOut()
 {
     QFETCH(int, paper);
     QFETCH(QString, paperRow);
-    QFETCH(bool, landscape);
-    QFETCH(bool, samePaper);
-    QFETCH(bool, centred);
+    QFETCH(QSizeF, paperMm);
 
     auto w = m_home->open();
     QImage picture(151, 102, QImage::Format_RGB32);
@@ -187,20 +181,7 @@ void PrintDestinationsTest::samePlaceEverywhere()
     w->TextImg1Ichi[0]->setText("12.3");
     w->TextImg1Ichi[1]->setText("21.7");
 
-    // The printer: its preview, then the job.
-    std::optional<Placed> printerPreview;
-    withDialog(*w, [&](FormPrt &dialog) {
-        choose(dialog, PdfProbe::testPrinter(), paperRow);
-        printerPreview = preview(dialog, *w);
-    });
-    QVERIFY2(m_home->desktop.messages.isEmpty(), qPrintable(m_home->desktop.texts().join(" | ")));
-    QVERIFY(printerPreview);
-    const std::optional<PdfProbe::Printed> printerPdf = PdfProbe::waitForPrinted();
-    QVERIFY(printerPdf);
-    const std::optional<Placed> printed = readPdf(printerPdf->path, landscape);
-    QVERIFY(printed);
-
-    // The PDF destination: its preview, then the file.
+    // The PDF destination first: a printer's job on 角型２号 rewrites its size labels.
     const QString exportPath = m_home->path("out/exported.pdf");
     QVERIFY(QDir().mkpath(m_home->path("out")));
     m_home->desktop.savedFile = exportPath;
@@ -212,37 +193,47 @@ void PrintDestinationsTest::samePlaceEverywhere()
     QVERIFY2(m_home->desktop.messages.isEmpty(), qPrintable(m_home->desktop.texts().join(" | ")));
     QCOMPARE(m_home->desktop.suggestedSaves, QStringList{m_home->path("black.pdf")});
     QVERIFY(filePreview);
-    const std::optional<Placed> exported = readPdf(exportPath, landscape);
+    const std::optional<Placed> exported = readPdf(exportPath);
     QVERIFY(exported);
     // Nothing is left beside the file.
     QCOMPARE(QDir(m_home->path("out")).entryList(QDir::Files), QStringList{"exported.pdf"});
 
-    // The printer's page counts from its printable corner, the file's from the sheet's.
-    const double margin = 12 * PdfProbe::MmPerPoint;
-    const QRectF printedInJob = printed->box.translated(centred ? 0 : -margin, -margin);
-    QVERIFY2(near(printed->box, printerPreview->box),
-             qPrintable("printer " + describe(printed->box) + ", its preview " +
-                        describe(printerPreview->box)));
+    // The file is the paper: its page the paper's size (whole points, as Qt writes pages),
+    // the picture 40.0 x 27.0 mm at its place plus the corrections, from the page's corner.
+    QVERIFY2(qAbs(exported->sheetMm.width() - paperMm.width()) < 0.2 &&
+                 qAbs(exported->sheetMm.height() - paperMm.height()) < 0.2,
+             qPrintable(QString("page %1 x %2 mm")
+                            .arg(exported->sheetMm.width())
+                            .arg(exported->sheetMm.height())));
+    const QRectF typed(12.3 - 2, 21.7 + 1.5, 40, 27);
+    QVERIFY2(near(exported->box, typed),
+             qPrintable("file " + describe(exported->box) + ", typed " + describe(typed)));
     QVERIFY2(near(exported->box, filePreview->box),
              qPrintable("file " + describe(exported->box) + ", its preview " +
                         describe(filePreview->box)));
-    QVERIFY2(near(printedInJob, exported->box),
-             qPrintable("printer less its margin " + describe(printedInJob) + ", file " +
-                        describe(exported->box)));
-    // 40.0 x 27.0 mm at magnification 1.
-    QVERIFY2(qAbs(exported->box.width() - 40) < Tolerance &&
-                 qAbs(exported->box.height() - 27) < Tolerance,
-             qPrintable(describe(exported->box)));
-    if (samePaper) {
-        for (const Placed &other : {*printerPreview, *exported, *filePreview})
-            QVERIFY2(qAbs(other.sheetMm.width() - printed->sheetMm.width()) < 0.4 &&
-                         qAbs(other.sheetMm.height() - printed->sheetMm.height()) < 0.4,
-                     qPrintable(QString("sheet %1 x %2, printed %3 x %4")
-                                    .arg(other.sheetMm.width())
-                                    .arg(other.sheetMm.height())
-                                    .arg(printed->sheetMm.width())
-                                    .arg(printed->sheetMm.height())));
-    }
+
+    // The printer: its preview, then the job; the preview shows the sheet as it comes out.
+    std::optional<Placed> printerPreview;
+    withDialog(*w, [&](FormPrt &dialog) {
+        choose(dialog, PdfProbe::testPrinter(), paperRow);
+        printerPreview = preview(dialog, *w);
+    });
+    QVERIFY2(m_home->desktop.messages.isEmpty(), qPrintable(m_home->desktop.texts().join(" | ")));
+    QVERIFY(printerPreview);
+    const std::optional<PdfProbe::Printed> printerPdf = PdfProbe::waitForPrinted();
+    QVERIFY(printerPdf);
+    const std::optional<Placed> printed = readPdf(printerPdf->path);
+    QVERIFY(printed);
+    QVERIFY2(near(printed->box, printerPreview->box),
+             qPrintable("printer " + describe(printed->box) + ", its preview " +
+                        describe(printerPreview->box)));
+    QVERIFY2(qAbs(printed->sheetMm.width() - printerPreview->sheetMm.width()) < 0.4 &&
+                 qAbs(printed->sheetMm.height() - printerPreview->sheetMm.height()) < 0.4,
+             qPrintable(QString("sheet %1 x %2, its preview %3 x %4")
+                            .arg(printed->sheetMm.width())
+                            .arg(printed->sheetMm.height())
+                            .arg(printerPreview->sheetMm.width())
+                            .arg(printerPreview->sheetMm.height())));
 }
 
 QTEST_MAIN(PrintDestinationsTest)

@@ -65,6 +65,10 @@ class PrintLayoutTest : public QObject
     void rowPaperNumber();
     void calibrationSheet_data();
     void calibrationSheet();
+    void postcardRowChosen_data();
+    void postcardRowChosen();
+    void fileIsThePaper_data();
+    void fileIsThePaper();
 };
 
 void PrintLayoutTest::resultTable_data()
@@ -344,6 +348,82 @@ void PrintLayoutTest::calibrationSheet()
              horizontalSense < 0);
     QCOMPARE(text.contains("「全体（縦方向）」の新しい値 ＝ 今の値 ＋ 15 － 上端"),
              verticalSense > 0);
+}
+
+void PrintLayoutTest::postcardRowChosen_data()
+{
+    QTest::addColumn<QString>("rowText");
+    QTest::addColumn<bool>("rowIsPostcard");
+    QTest::addColumn<int>("paperNumber");
+    // The printer's postcard (its tag) is 257; the user picks a row of the printer's list.
+    // clang-format off
+    QTest::newRow("its borderless postcard row")  << "258 Postcard (Borderless)" << true  << 258;
+    QTest::newRow("its ordinary postcard row")    << "043 Postcard"              << true  << 43;
+    QTest::newRow("another paper's row")          << "009 A4"                    << false << 257;
+    // clang-format on
+}
+
+void PrintLayoutTest::postcardRowChosen()
+{
+    QFETCH(QString, rowText);
+    QFETCH(bool, rowIsPostcard);
+    QFETCH(int, paperNumber);
+    DialogChoice choice = choiceFor(PrinterPaper, rowText, "257");
+    choice.rowIsPostcard = rowIsPostcard;
+    const Description job = compose(layoutFor(IndexPostcard, "1", "2"), choice);
+    QCOMPARE(job.finalPaper()->number, paperNumber);
+    // The postcard's own offsets, whichever postcard it is.
+    QCOMPARE(job.offsetV, -2.0f);
+    QCOMPARE(job.offsetH, -5.0f);
+}
+
+void PrintLayoutTest::fileIsThePaper_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("rowText");
+    QTest::addColumn<QSizeF>("pageMm");
+
+    // clang-format off
+    QTest::newRow("長型３号, Auto-1")                  << 5  << 0 << ""          << QSizeF(120, 235);
+    QTest::newRow("長型３号, Auto-2")                  << 5  << 1 << ""          << QSizeF(120, 235);
+    QTest::newRow("長型３号, NoSetting")               << 5  << 2 << ""          << QSizeF(120, 235);
+    QTest::newRow("長型３号, a printer's paper")       << 5  << 3 << "072 Kaku3" << QSizeF(120, 235);
+    QTest::newRow("長型３号横 as the window shows it") << 6  << 0 << ""          << QSizeF(235, 120);
+    QTest::newRow("角型２号 keeps its own size")        << 13 << 1 << ""          << QSizeF(240, 332);
+    QTest::newRow("はがき")                             << 2  << 0 << ""          << QSizeF(100, 148);
+    QTest::newRow("A4, NoSetting")                     << 0  << 2 << ""          << QSizeF(210, 297);
+    // clang-format on
+}
+
+void PrintLayoutTest::fileIsThePaper()
+{
+    QFETCH(int, paper);
+    QFETCH(int, mode);
+    QFETCH(QString, rowText);
+    QFETCH(QSizeF, pageMm);
+    DialogChoice choice = choiceFor(mode, rowText);
+    choice.toFile = true;
+    LayoutTexts layout = layoutFor(paper, "1.5", "-2");
+    layout.upsideDown = true; // a printer's feed: no part of a file
+    const Description job = compose(layout, choice);
+
+    const PaperStep page{PaperUserDefined, mmToTwips(pageMm.width()), mmToTwips(pageMm.height())};
+    QCOMPARE(job.finalPaper(), std::optional<PaperStep>(page));
+    QCOMPARE(job.orientation, Orientation::Portrait);
+    QVERIFY(!job.upsideDown);
+    QVERIFY(!job.paperWidthLabel && !job.paperHeightLabel);
+    // The picture at 10, 20 on the paper, moved by the corrections, from the page's corner.
+    QCOMPARE(job.pages, QList<QRectF>{QRectF(8, 21.5, 50, 40)});
+
+    // The calibration chart covers the page, moved by the corrections like a picture.
+    const Description sheet = composeCalibration(layout, choice, "test");
+    QCOMPARE(sheet.finalPaper(), std::optional<PaperStep>(page));
+    QVERIFY(sheet.chart);
+    QCOMPARE(sheet.chart->paperMm, pageMm);
+    QCOMPARE(sheet.pages, QList<QRectF>{QRectF(QPointF(-2, 1.5), pageMm)});
+    QCOMPARE(sheet.chart->verticalSense, 1);
+    QCOMPARE(sheet.chart->horizontalSense, 1);
 }
 
 QTEST_GUILESS_MAIN(PrintLayoutTest)

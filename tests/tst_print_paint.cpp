@@ -35,6 +35,8 @@ class PrintPaintTest : public QObject
   private slots:
     void pictureOnTheSheet_data();
     void pictureOnTheSheet();
+    void turnedOntoTheSheet_data();
+    void turnedOntoTheSheet();
     void everyCopyHasItsPage();
     void chartMarksStandAtTheirInset();
 };
@@ -76,6 +78,50 @@ void PrintPaintTest::pictureOnTheSheet()
                             .arg(box->height())));
     // The printable area's outline is light: it never reaches the paper.
     QVERIFY(qGray(image.pixel(int(printable.left() * DotsPerMm) + 1, 600)) >= 128);
+}
+
+void PrintPaintTest::turnedOntoTheSheet_data()
+{
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<bool>("upsideDown");
+    QTest::addColumn<QRectF>("printable"); // on a 100 x 150 mm portrait sheet
+    QTest::addColumn<QRectF>("seen");      // the picture at 10, 20 size 30 x 40 on the page
+
+    // A landscape page lies a quarter turn anticlockwise, its top along the sheet's left
+    // edge: its margins are the sheet's turned (left = the sheet's bottom, top = its left).
+    // Half a turn is about the sheet's centre, 50, 75.
+    // clang-format off
+    QTest::newRow("landscape")                        << true  << false << QRectF(5, 7, 90, 136) << QRectF(25, 103, 40, 30);
+    QTest::newRow("landscape, uneven margins")        << true  << false << QRectF(4, 6, 90, 140) << QRectF(24, 106, 40, 30);
+    QTest::newRow("portrait upside down")             << false << true  << QRectF(5, 7, 90, 136) << QRectF(55, 83, 30, 40);
+    QTest::newRow("landscape upside down")            << true  << true  << QRectF(5, 7, 90, 136) << QRectF(35, 17, 40, 30);
+    QTest::newRow("neither")                          << false << false << QRectF(5, 7, 90, 136) << QRectF(15, 27, 30, 40);
+    // clang-format on
+}
+
+void PrintPaintTest::turnedOntoTheSheet()
+{
+    QFETCH(bool, landscape);
+    QFETCH(bool, upsideDown);
+    QFETCH(QRectF, printable);
+    QFETCH(QRectF, seen);
+    Description job;
+    job.pages = {QRectF(10, 20, 30, 40)};
+    const QSizeF size(100, 150);
+    const PrintPaint::Sheet sheet{
+        size, printable, PrintPaint::turnOntoSheet({landscape, upsideDown}, size, printable)};
+    const std::optional<QRectF> box =
+        darkBox(PrintPaint::renderSheet(sheet, DotsPerMm, job, 0, black(30, 40)));
+    QVERIFY(box);
+    const double pixel = 1 / DotsPerMm;
+    QVERIFY2(qAbs(box->left() - seen.left()) <= pixel && qAbs(box->top() - seen.top()) <= pixel &&
+                 qAbs(box->width() - seen.width()) <= pixel &&
+                 qAbs(box->height() - seen.height()) <= pixel,
+             qPrintable(QString("%1, %2 size %3 x %4")
+                            .arg(box->left())
+                            .arg(box->top())
+                            .arg(box->width())
+                            .arg(box->height())));
 }
 
 void PrintPaintTest::everyCopyHasItsPage()

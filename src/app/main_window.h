@@ -118,6 +118,8 @@ class Form1 : public QWidget
     // "プレビュー" of the print dialog: the job as it would print now.
     void showPrintPreview();
     void LoadSettings();
+    // Which papers go through the printer upside down, from their own file.
+    void LoadPaperFeed();
     // Writes the settings and the last picture; false when either could not be written
     // (saveError() then says which and why; the older file stays whole).
     bool SaveSettings();

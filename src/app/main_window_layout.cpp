@@ -79,6 +79,7 @@ PrintJob::LayoutTexts Form1::layoutTexts() const
         if (field.print)
             texts.*field.print = std::visit(ShownText(), field.control);
     }
+    texts.upsideDown = m_corrections.upsideDown(texts.paperIndex);
     return texts;
 }
 

@@ -22,8 +22,11 @@ void Form1::printCommand()
 {
     makePrintDialog();
     formPrt->TextPrt->setEnabled(true);
-    formPrt->exec();
-    if (NumberRules::textToNumber(formPrt->LabelBool->text()) == 1)
+    formPrt->setJobLayout(layoutTexts());
+    // The dialog's own answer: a stop from outside ends its loop without one, and then
+    // nothing may be sent.
+    const bool start = formPrt->exec() == QDialog::Accepted;
+    if (!start || unloaded())
         return;
     const std::optional<PrintJob::Description> job = PrintLayout();
     if (!job)

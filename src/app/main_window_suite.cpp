@@ -10,6 +10,7 @@
 #include "base/number_rules.h"
 #include "base/regular_file.h"
 #include "paper/adjust_panel.h"
+#include "paper/paper_feed_file.h"
 #include "paper/settings_panel.h"
 #include "picture/picture_service.h"
 #include "suite/handover_request.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -115,6 +117,7 @@ void Form1::LoadSettings()
 {
     if (!dataFolderUsable())
         return;
+    LoadPaperFeed();
     // A sound file is a few hundred bytes; whatever lies beyond this is damage.
     constexpr qint64 MaxSettingsBytes = 1 << 20;
     const std::optional<QByteArray> bytes =
@@ -138,6 +141,19 @@ void Form1::LoadSettings()
     // A missing or unreadable last picture keeps the current one; the fit runs anyway.
     if (!LoadIntoPreview(dataFile(Handover::SharedFile), false))
         FitPreview();
+}
+
+void Form1::LoadPaperFeed()
+{
+    // A few bytes a paper; whatever lies beyond is no part of it.
+    constexpr qint64 MaxFeedBytes = 4096;
+    const std::optional<QByteArray> bytes =
+        RegularFile::readPrefix(dataFile(PaperFeedFile::FileName), MaxFeedBytes);
+    if (!bytes)
+        return;
+    const PaperFeedFile::UpsideDown upsideDown = PaperFeedFile::read(*bytes);
+    for (int paper = 0; paper < PaperFeedFile::Papers; ++paper)
+        m_corrections.setUpsideDown(paper, upsideDown[paper]);
 }
 
 namespace {
@@ -169,7 +185,17 @@ bool Form1::SaveSettings()
     const bool settingsChanged = !holdsExactly(settingsPath, text);
     const bool pictureChanged =
         !m_picture.isNull() && !(m_savedCopy && m_savedCopy == FileStamp::of(lastPicture));
-    if (!settingsChanged && !pictureChanged)
+    // The feed file is made only once a paper is turned, and kept in step from then on.
+    PaperFeedFile::UpsideDown upsideDown{};
+    for (int paper = 0; paper < PaperFeedFile::Papers; ++paper)
+        upsideDown[paper] = m_corrections.upsideDown(paper);
+    const QByteArray feedText = PaperFeedFile::write(upsideDown);
+    const QString feedPath = dataFile(PaperFeedFile::FileName);
+    const bool anyTurned =
+        std::find(upsideDown.begin(), upsideDown.end(), true) != upsideDown.end();
+    const bool feedChanged =
+        (anyTurned || QFileInfo::exists(feedPath)) && !holdsExactly(feedPath, feedText);
+    if (!settingsChanged && !pictureChanged && !feedChanged)
         return true;
     // Another program ending at the same time writes its pair of files before or after
     // this one, never between. One that holds the lock for too long is not waited for.
@@ -188,6 +214,14 @@ bool Form1::SaveSettings()
                   settingsPath,
                   [&text](QIODevice &file) { return file.write(text) == text.size(); }, &error),
               settingsPath, error);
+    }
+    if (feedChanged) {
+        error.clear();
+        check(FileReplace::write(
+                  feedPath,
+                  [&feedText](QIODevice &file) { return file.write(feedText) == feedText.size(); },
+                  &error),
+              feedPath, error);
     }
     if (pictureChanged) {
         m_savedCopy.reset();

@@ -3,6 +3,7 @@
 #include "app/settings_file.h"
 #include "base/file_replace.h"
 #include "base/program_lock.h"
+#include "paper/paper_feed_file.h"
 #include "print/print_choice_file.h"
 #include "suite/handover_request.h"
 
@@ -10,7 +11,8 @@ namespace SavedFiles {
 
 QStringList names()
 {
-    return {SettingsFile::FileName, Handover::SharedFile, PrintChoiceFile::FileName};
+    return {SettingsFile::FileName, Handover::SharedFile, PrintChoiceFile::FileName,
+            PaperFeedFile::FileName};
 }
 
 std::unique_ptr<QLockFile> lock(const QString &dataFolder, int waitMs)

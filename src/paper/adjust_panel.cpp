@@ -10,6 +10,7 @@
 #include "widgets/picture_button.h"
 #include "widgets/text_fit.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -67,6 +68,15 @@ AdjustPanel::AdjustPanel(PaperCorrections &corrections, QWidget *parent)
         TextPy[i] = box(3480, QStringLiteral("TextPy%1"));
         TextPs[i] = box(4560, QStringLiteral("TextPs%1"));
         TextPs[i]->hide();
+        CheckUpsideDown[i] = new QCheckBox(QStringLiteral("上下反転"), this);
+        CheckUpsideDown[i]->setObjectName(QStringLiteral("CheckUpsideDown%1").arg(i));
+        CheckUpsideDown[i]->setGeometry(twipsRect(4560, top, 1395, 270));
+        CheckUpsideDown[i]->setToolTip(
+            QStringLiteral("プリンタがこの用紙を上下逆に送るときに選びます。"
+                           "テスト印刷の「上」の印が用紙の下に出たら選んでください"));
+        QFont checkFont = CheckUpsideDown[i]->font();
+        checkFont.setPixelSize(11);
+        CheckUpsideDown[i]->setFont(checkFont);
     }
 
     CommandTestPrint = new QPushButton(QStringLiteral("テスト印刷"), this);
@@ -97,6 +107,13 @@ AdjustPanel::AdjustPanel(PaperCorrections &corrections, QWidget *parent)
             connect(edit, &LimitedLineEdit::focusGained, edit, [edit] { edit->selectAll(); });
         }
     }
+    for (int i = 0; i < Rows; ++i) {
+        CheckUpsideDown[i]->setChecked(m_corrections.upsideDown(i));
+        connect(CheckUpsideDown[i], &QCheckBox::toggled, this,
+                [this, i](bool on) { m_corrections.setUpsideDown(i, on); });
+    }
+    connect(&m_corrections, &PaperCorrections::upsideDownChanged, this,
+            [this](int row) { CheckUpsideDown[row]->setChecked(m_corrections.upsideDown(row)); });
     connect(&m_corrections, &PaperCorrections::changed, this, &AdjustPanel::showCorrection);
     connect(&m_corrections, &PaperCorrections::rowNameChanged, this, &AdjustPanel::showRowName);
 }
@@ -125,6 +142,7 @@ void AdjustPanel::showRowName(int row)
     TextPt[row]->setAccessibleName(spoken + QStringLiteral(" 縦方向調節(mm)"));
     TextPy[row]->setAccessibleName(spoken + QStringLiteral(" 横方向調節(mm)"));
     TextPs[row]->setAccessibleName(spoken + QStringLiteral(" 差出人縦方向調節(mm)"));
+    CheckUpsideDown[row]->setAccessibleName(spoken + QStringLiteral(" 上下反転"));
 }
 
 void AdjustPanel::moveMarkerToRow(int row)

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <array>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class LimitedLineEdit;
@@ -33,6 +34,9 @@ class AdjustPanel : public QFrame
     std::array<LimitedLineEdit *, Rows> TextPt{};
     std::array<LimitedLineEdit *, Rows> TextPy{};
     std::array<LimitedLineEdit *, Rows> TextPs{};
+    // "上下反転": the paper goes through the printer the other way round; in the place
+    // of the hidden sender column.
+    std::array<QCheckBox *, Rows> CheckUpsideDown{};
     HoverMask *ShapeCMask3 = nullptr;
     // Prints the calibration sheet of the current paper; in the hidden sender column.
     QPushButton *CommandTestPrint = nullptr;

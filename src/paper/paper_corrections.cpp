@@ -38,3 +38,16 @@ void PaperCorrections::setRowName(int row, const QString &name)
     m_rowNames[row] = name;
     emit rowNameChanged(row);
 }
+
+bool PaperCorrections::upsideDown(int row) const
+{
+    return row >= 0 && row < Rows && m_upsideDown[row];
+}
+
+void PaperCorrections::setUpsideDown(int row, bool upsideDown)
+{
+    if (row < 0 || row >= Rows || m_upsideDown[row] == upsideDown)
+        return;
+    m_upsideDown[row] = upsideDown;
+    emit upsideDownChanged(row);
+}

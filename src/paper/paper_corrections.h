@@ -5,8 +5,9 @@
 #include <array>
 
 // The print-position corrections of each catalogue paper, in mm as typed: vertical,
-// horizontal and the sender's vertical, with each row's paper name. They live apart
-// from the panel that edits them, so the panel is built only when the user opens it.
+// horizontal and the sender's vertical, with each row's paper name, and whether the
+// paper goes through the printer upside down. They live apart from the panel that edits
+// them, so the panel is built only when the user opens it.
 class PaperCorrections : public QObject
 {
     Q_OBJECT
@@ -28,11 +29,18 @@ class PaperCorrections : public QObject
     QString rowName(int row) const;
     void setRowName(int row, const QString &name);
 
+    // "上下反転": the printer feeds this paper the other way round, so its sheet is
+    // printed half a turn round.
+    bool upsideDown(int row) const;
+    void setUpsideDown(int row, bool upsideDown);
+
   signals:
     void changed(int row, int column);
     void rowNameChanged(int row);
+    void upsideDownChanged(int row);
 
   private:
     std::array<std::array<QString, Columns>, Rows> m_text;
     std::array<QString, Rows> m_rowNames;
+    std::array<bool, Rows> m_upsideDown{};
 };

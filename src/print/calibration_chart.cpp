@@ -93,6 +93,8 @@ QString instruction(const Chart &chart)
                       chart.horizontalSense);
     lines << QStringLiteral("新しい値を「各用紙の印刷位置調節」のこの用紙の行に入力し、"
                             "もう一度テスト印刷して確かめてください。");
+    lines << QStringLiteral("「▲ 上」の印が用紙の下の端に出たときは、この用紙の「上下反転」を"
+                            "選んでください。");
     return lines.join(u'\n');
 }
 
@@ -117,6 +119,11 @@ void paint(QPainter &painter, const Chart &chart)
         drawMark(painter, centre);
     drawScale(painter, MarkInset, right, 0);
     drawScale(painter, MarkInset, bottom, 1);
+    // Above the top scale and inside the marks' arms, so the marks stay the outermost ink.
+    constexpr double TopRow = MarkInset - 3;
+    drawLabel(painter, QPointF(width / 2, TopRow), QStringLiteral("▲ 上"));
+    if (chart.stampCorner)
+        drawLabel(painter, QPointF(MarkInset + 12, TopRow), QStringLiteral("◤切手"));
 
     // The instruction fills the space inside the scales, as large as it fits.
     const QRectF box((MarkInset + 10) * TextUnitsPerMm, (MarkInset + 10) * TextUnitsPerMm,

@@ -25,6 +25,9 @@ struct Chart
     // (left), 0 when this paper and mode use no correction.
     int verticalSense = 1;
     int horizontalSense = 1;
+    // The paper view shows a stamp in the paper's top-left corner: the sheet marks it, so
+    // an envelope that comes out turned is seen at once.
+    bool stampCorner = false;
     bool operator==(const Chart &) const = default;
 };
 

@@ -3,6 +3,7 @@
 #include "base/half_width.h"
 #include "base/number_rules.h"
 #include "base/units.h"
+#include "paper/paper_catalogue.h"
 #include "print/print_choice_file.h"
 #include "widgets/accessible_interfaces.h"
 #include "widgets/desktop.h"
@@ -124,6 +125,18 @@ void FormPrt::buildControls()
     LabelNoPrinter->setFont(noPrinterFont);
     LabelNoPrinter->hide();
 
+    // In the same place: with no printer the destination is a file, which takes any paper.
+    LabelNoPaper = new QLabel(this);
+    LabelNoPaper->setObjectName(QStringLiteral("LabelNoPaper"));
+    LabelNoPaper->setAttribute(Qt::WA_TranslucentBackground);
+    LabelNoPaper->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    LabelNoPaper->setWordWrap(true);
+    QFont noPaperFont = LabelNoPaper->font();
+    noPaperFont.setPixelSize(10);
+    LabelNoPaper->setFont(noPaperFont);
+    LabelNoPaper->setGeometry(twipsRect(ColumnLeft, 1980, ColumnWidth, 480));
+    LabelNoPaper->hide();
+
     ComboPSL = new QComboBox(this);
     ComboPSL->setObjectName(QStringLiteral("ComboPSL"));
     ComboPSL->setFont(listFont(14.25));
@@ -173,6 +186,7 @@ void FormPrt::connectControls()
     connect(Command2, &QPushButton::clicked, this, [this] { m_device.showProperties(this); });
     connect(CommandPreview, &QPushButton::clicked, this, &FormPrt::previewRequested);
     TextPrt->installEventFilter(this);
+    connect(ComboPSL, &QComboBox::currentIndexChanged, this, [this] { showPaperAvailability(); });
 }
 
 PrintJob::DialogChoice FormPrt::choice() const
@@ -184,7 +198,42 @@ PrintJob::DialogChoice FormPrt::choice() const
     choice.copies = TextPrt->text();
     if (choice.modeRow == PrintJob::Auto2)
         choice.a4PrintableWidth = m_device.a4PrintableWidth();
+    choice.toFile = m_device.isPdf();
+    if (choice.modeRow >= PrintJob::PrinterPaper) {
+        const std::optional<QPageSize> row =
+            m_device.papers().pageSizeFor(PrintJob::rowPaperNumber(choice.modeRowText));
+        choice.rowIsPostcard = row && PrinterPapers::isPostcard(*row);
+    }
     return choice;
+}
+
+QString FormPrt::missingPaperText(const PrintJob::LayoutTexts &layout,
+                                  const PrintJob::DialogChoice &choice, const PrintDevice &device)
+{
+    // The paper that stands last is the one printed on; a refused one would leave the
+    // sheet of an earlier step, A4 most often.
+    const std::optional<PrintJob::PaperStep> paper = PrintJob::compose(layout, choice).finalPaper();
+    if (!paper || device.takesPaper(*paper))
+        return QString();
+    return QStringLiteral("このプリンタには%1に合う用紙がありません。"
+                          "用紙指定で別の行を選ぶか、別のプリンタを選んでください。")
+        .arg(PaperCatalogue::unpadded(PaperCatalogue::nameColumn(layout.paperRecord)));
+}
+
+void FormPrt::setJobLayout(const PrintJob::LayoutTexts &layout)
+{
+    m_jobLayout = layout;
+    showPaperAvailability();
+}
+
+void FormPrt::showPaperAvailability()
+{
+    const QString missing =
+        m_jobLayout ? missingPaperText(*m_jobLayout, choice(), m_device) : QString();
+    LabelNoPaper->setText(missing);
+    LabelNoPaper->setVisible(!missing.isEmpty());
+    // Printing would put the picture on another sheet than the one laid out.
+    CommandPrt[0]->setEnabled(missing.isEmpty());
 }
 
 QString FormPrt::printChoicePath() const
@@ -259,6 +308,7 @@ void FormPrt::FillPaperList()
     ComboPSL->addItems(m_device.papers().rows());
     ComboPSL->setCurrentIndex(0);
     ComboPSLTag = NumberRules::wholeToText(m_device.papers().postcardNumber);
+    showPaperAvailability();
 }
 
 void FormPrt::CommandC_Click(int index)

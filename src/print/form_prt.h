@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <array>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -36,6 +37,13 @@ class FormPrt : public QDialog
     PrintDevice &device() { return m_device; }
     // What a job takes from the dialog as it now stands.
     PrintJob::DialogChoice choice() const;
+    // The layout the dialog is about to print: it says when the chosen printer and paper
+    // mode have no sheet for its paper.
+    void setJobLayout(const PrintJob::LayoutTexts &layout);
+    // The warning of a paper the printer lacks, or an empty text when it has one.
+    static QString missingPaperText(const PrintJob::LayoutTexts &layout,
+                                    const PrintJob::DialogChoice &choice,
+                                    const PrintDevice &device);
     QString printChoicePath() const;
 
     std::array<QLabel *, 3> LabelPrt{};
@@ -50,6 +58,7 @@ class FormPrt : public QDialog
     QLabel *LabelBool = nullptr;
     QPushButton *CommandPreview = nullptr;
     QLabel *LabelNoPrinter = nullptr; // one line, shown when the system offers no printer
+    QLabel *LabelNoPaper = nullptr;   // shown when the printer has no sheet for the paper
 
   signals:
     // "プレビュー": the job as the controls now stand, to be shown before printing.
@@ -67,8 +76,10 @@ class FormPrt : public QDialog
     void buildControls();
     void connectControls();
     void showPrinterAvailability(bool anyPrinter);
+    void showPaperAvailability();
 
     Desktop &m_desktop;
     PrintDevice m_device;
     QString m_dataFolder;
+    std::optional<PrintJob::LayoutTexts> m_jobLayout;
 };

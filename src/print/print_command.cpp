@@ -67,7 +67,7 @@ std::optional<PrintJob::Description> PrintCommand::print(const PrintJob::LayoutT
                 QStringLiteral("印刷する画像がありません。\n先に画像を開いてください。"));
         return std::nullopt;
     }
-    if (!printerInstalled())
+    if (!printerInstalled() || !paperAvailable(layout))
         return std::nullopt;
     const PrintJob::Description job = PrintJob::compose(layout, m_dialog.choice());
     if (m_dialog.device().isPdf() && !choosePdfFile(picturePath, QString()))
@@ -79,7 +79,7 @@ std::optional<PrintJob::Description> PrintCommand::print(const PrintJob::LayoutT
 
 void PrintCommand::printCalibration(const PrintJob::LayoutTexts &layout, const QString &paperName)
 {
-    if (!printerInstalled())
+    if (!printerInstalled() || !paperAvailable(layout))
         return;
     const PrintJob::Description job =
         PrintJob::composeCalibration(layout, m_dialog.choice(), paperName);
@@ -106,6 +106,16 @@ bool PrintCommand::printerInstalled()
     if (PrintDevice::isInstalled(name))
         return true;
     message(QMessageBox::Critical, printerGoneText(name));
+    return false;
+}
+
+bool PrintCommand::paperAvailable(const PrintJob::LayoutTexts &layout)
+{
+    // The dialog says so already; this holds when the printer changed since.
+    const QString missing = FormPrt::missingPaperText(layout, m_dialog.choice(), m_dialog.device());
+    if (missing.isEmpty())
+        return true;
+    message(QMessageBox::Warning, missing);
     return false;
 }
 

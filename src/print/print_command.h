@@ -34,6 +34,8 @@ class PrintCommand
 
   private:
     bool printerInstalled();
+    // Whether the printer has a sheet for the layout's paper in the chosen mode.
+    bool paperAvailable(const PrintJob::LayoutTexts &layout);
     // Asks where the PDF destination writes; false when the user cancels.
     bool choosePdfFile(const QString &picturePath, const QString &name);
     // Starts a job, with the messages of a printer that is gone or refuses.

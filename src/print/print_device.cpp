@@ -15,6 +15,8 @@ namespace {
 
 constexpr double MmPerInch = 25.4;
 constexpr double TwipsPerInch = 1440;
+// Margins below this are none: a borderless paper's, give or take a point's rounding.
+constexpr double EdgeMarginMm = 0.1;
 
 // The printer counts a user-defined page in true twips (1440 per inch).
 QPageSize userDefinedSize(int widthTwips, int heightTwips)
@@ -100,8 +102,34 @@ void PrintDevice::makeCurrent(const QString &name)
 
 void PrintDevice::refreshPapers()
 {
-    m_papers = PrinterPapers::number(
-        isPdf() ? pdfPapers() : QPrinterInfo::printerInfo(m_name).supportedPageSizes());
+    if (isPdf()) {
+        m_papers = PrinterPapers::number(pdfPapers());
+        return;
+    }
+    const QPrinterInfo info = QPrinterInfo::printerInfo(m_name);
+    m_customSizes = info.supportsCustomPageSizes();
+    // A paper the printer prints to its very edges is its borderless one, whatever its
+    // name; a probe of its own, so the current printer keeps its page.
+    QPrinter probe(QPrinter::HighResolution);
+    probe.setPrinterName(m_name);
+    QList<PrinterPapers::Offered> offered;
+    for (const QPageSize &size : info.supportedPageSizes()) {
+        probe.setPageSize(size);
+        const QMarginsF margins = probe.pageLayout().minimumMargins();
+        const bool toTheEdges = qMax(qMax(margins.left(), margins.top()),
+                                     qMax(margins.right(), margins.bottom())) < EdgeMarginMm;
+        offered.append({size, toTheEdges || PrinterPapers::namedBorderless(size)});
+    }
+    m_papers = PrinterPapers::number(offered);
+}
+
+bool PrintDevice::takesPaper(const PrintJob::PaperStep &step) const
+{
+    if (isPdf())
+        return true;
+    if (step.number == PrintJob::PaperUserDefined)
+        return m_customSizes;
+    return m_papers.pageSizeFor(step.number).has_value();
 }
 
 double PrintDevice::a4PrintableWidth() const
@@ -137,39 +165,46 @@ void PrintDevice::showProperties(QWidget *parent)
 
 void PrintDevice::applyPaper(const PrintJob::PaperStep &step)
 {
-    if (step.number == PrintJob::PaperUserDefined) {
-        if (isPdf() || QPrinterInfo::printerInfo(m_name).supportsCustomPageSizes())
-            m_printer->setPageSize(userDefinedSize(step.widthTwips, step.heightTwips));
+    // A paper the printer does not take is refused, and the page stays as it was.
+    if (!takesPaper(step))
         return;
-    }
-    // A number the printer does not list is refused, and the page stays as it was.
-    if (const std::optional<QPageSize> size = m_papers.pageSizeFor(step.number))
+    if (step.number == PrintJob::PaperUserDefined)
+        m_printer->setPageSize(userDefinedSize(step.widthTwips, step.heightTwips));
+    else if (const std::optional<QPageSize> size = m_papers.pageSizeFor(step.number))
         m_printer->setPageSize(*size);
 }
 
-void PrintDevice::layOut(const PrintJob::Description &job)
+PrintPaint::Sheet PrintDevice::layOut(const PrintJob::Description &job)
 {
     if (!isPdf())
         m_printer->setPrinterName(m_name);
     for (const PrintJob::PaperStep &step : job.paperSteps)
         applyPaper(step);
-    m_printer->setPageOrientation(job.orientation == PrintJob::Orientation::Landscape
-                                      ? QPageLayout::Landscape
-                                      : QPageLayout::Portrait);
+    // Queues turn a landscape page onto the sheet each their own way (a driver's PPD one
+    // way, CUPS' driverless queues the other), so the sheet always goes out upright and
+    // the program turns a landscape page onto it itself. A file is the paper as shown.
+    const bool landscape = job.orientation == PrintJob::Orientation::Landscape;
+    m_printer->setPageOrientation(landscape && isPdf() ? QPageLayout::Landscape
+                                                       : QPageLayout::Portrait);
     // Qt keeps default margins for a user-defined page; the picture must count from the
     // printer's own printable area. A file has no unprintable edge: its area is the sheet.
     const QPageLayout layout = m_printer->pageLayout();
     m_printer->setPageMargins(isPdf() ? QMarginsF() : layout.minimumMargins(), layout.units());
     m_printer->setFullPage(false);
+
+    PrintPaint::Sheet sheet{m_printer->paperRect(QPrinter::Millimeter).size(),
+                            m_printer->pageRect(QPrinter::Millimeter), QTransform()};
+    if (!isPdf())
+        sheet.pageToSheet =
+            PrintPaint::turnOntoSheet({landscape, job.upsideDown}, sheet.sizeMm, sheet.printableMm);
+    return sheet;
 }
 
 PrintPaint::Sheet PrintDevice::sheetFor(const PrintJob::Description &job)
 {
     if (!m_printer)
         return {};
-    layOut(job);
-    return {m_printer->paperRect(QPrinter::Millimeter).size(),
-            m_printer->pageRect(QPrinter::Millimeter)};
+    return layOut(job);
 }
 
 PrintDevice::JobResult PrintDevice::startJob(const PrintJob::Description &job,
@@ -199,7 +234,7 @@ PrintDevice::JobResult PrintDevice::startJob(const PrintJob::Description &job,
         m_printer->setOutputFileName(m_pdfPartFile);
     }
 
-    layOut(job);
+    const PrintPaint::Sheet sheet = layOut(job);
     m_painter = std::make_unique<QPainter>();
     if (!m_painter->begin(m_printer.get())) {
         m_painter.reset();
@@ -211,7 +246,7 @@ PrintDevice::JobResult PrintDevice::startJob(const PrintJob::Description &job,
     for (qsizetype copy = 0; copy < job.pages.size(); ++copy) {
         if (copy > 0)
             m_printer->newPage();
-        PrintPaint::paintCopy(*m_painter, dotsPerMm, job, int(copy), picture);
+        PrintPaint::paintCopy(*m_painter, dotsPerMm, job, int(copy), picture, sheet.pageToSheet);
     }
     return JobResult::Started;
 }

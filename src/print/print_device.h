@@ -41,6 +41,9 @@ class PrintDevice
     // Reads the current printer's papers again.
     void refreshPapers();
     const PrinterPapers::List &papers() const { return m_papers; }
+    // Whether the printer takes this paper setting: a paper of its list, or a size of the
+    // job's own where it takes custom sizes. A file takes every one.
+    bool takesPaper(const PrintJob::PaperStep &step) const;
 
     // Width of the printable area of an A4 portrait page on this printer, mm.
     double a4PrintableWidth() const;
@@ -75,10 +78,12 @@ class PrintDevice
 
   private:
     void applyPaper(const PrintJob::PaperStep &step);
-    void layOut(const PrintJob::Description &job);
+    // Sets the job's paper, orientation and margins; the sheet they give.
+    PrintPaint::Sheet layOut(const PrintJob::Description &job);
 
     QString m_name;
     PrinterPapers::List m_papers;
+    bool m_customSizes = false;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<QPainter> m_painter;
     QString m_pdfFile;

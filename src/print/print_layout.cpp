@@ -2,6 +2,7 @@
 
 #include "base/number_rules.h"
 #include "base/units.h"
+#include "paper/paper_catalogue.h"
 
 #include <cmath>
 
@@ -62,10 +63,56 @@ int copiesFrom(const QString &copiesText)
     return qMax(0, NumberRules::textToWhole(copiesText).value_or(0));
 }
 
-Description compose(const LayoutTexts &layout, const DialogChoice &choice)
+namespace {
+
+// One rectangle per copy: the picture at its paper position moved by the job's offsets, at
+// its true size times the magnification.
+void placeCopies(Description &job, const LayoutTexts &layout, const DialogChoice &choice)
+{
+    const double magnification = textToNumber(layout.magnification);
+    const QRectF picture(single(textToNumber(layout.pictureLeft) + double(job.offsetH)),
+                         single(textToNumber(layout.pictureTop) + double(job.offsetV)),
+                         textToNumber(layout.trueWidth) * magnification,
+                         textToNumber(layout.trueHeight) * magnification);
+    const int copies = copiesFrom(choice.copies);
+    for (int copy = 1; copy <= copies; ++copy)
+        job.pages.append(picture);
+}
+
+// The paper's own size: the size labels may still hold A4's from a job of 角型２号 on A4.
+QSizeF filePaperMm(const LayoutTexts &layout)
+{
+    if (layout.paperIndex >= 0 && layout.paperIndex < PaperCatalogue::count()) {
+        const QString record = PaperCatalogue::records().at(layout.paperIndex);
+        return {textToNumber(PaperCatalogue::widthColumn(record)),
+                textToNumber(PaperCatalogue::heightColumn(record))};
+    }
+    return {textToNumber(layout.paperWidth), textToNumber(layout.paperHeight)};
+}
+
+// A file has no printer margins and no feed: its page is the paper as the window shows it,
+// and the picture lies at its position on the paper moved by the corrections, so the
+// file measures like the layout.
+Description composeFile(const LayoutTexts &layout, const DialogChoice &choice)
 {
     Description job;
-    const bool landscape = layout.paperRecord.contains(u'横');
+    const QSizeF paper = filePaperMm(layout);
+    job.paperSteps.append({PaperUserDefined, mmToTwips(paper.width()), mmToTwips(paper.height())});
+    job.offsetV = single(textToNumber(layout.adjustV));
+    job.offsetH = single(textToNumber(layout.adjustH));
+    placeCopies(job, layout, choice);
+    return job;
+}
+
+} // namespace
+
+Description compose(const LayoutTexts &layout, const DialogChoice &choice)
+{
+    if (choice.toFile)
+        return composeFile(layout, choice);
+    Description job;
+    job.upsideDown = layout.upsideDown;
+    const bool landscape = PaperCatalogue::isLandscape(layout.paperRecord);
     const int mode = choice.modeRow < 0 ? NoSetting : qMin(choice.modeRow, int(PrinterPaper));
     const double adjV = textToNumber(layout.adjustV);
     const double adjH = textToNumber(layout.adjustH);
@@ -136,7 +183,9 @@ Description compose(const LayoutTexts &layout, const DialogChoice &choice)
     const int postcard = NumberRules::textToWhole(choice.postcardTag).value_or(0);
     const double auto2Extra = mode == Auto2 ? Auto2ExtraH : 0;
     std::optional<int> ownPaper;
-    if (layout.paperIndex == IndexPostcard && postcard != 0)
+    if (layout.paperIndex == IndexPostcard && mode == PrinterPaper && choice.rowIsPostcard)
+        ownPaper = rowPaperNumber(choice.modeRowText);
+    else if (layout.paperIndex == IndexPostcard && postcard != 0)
         ownPaper = postcard;
     else if (layout.paperIndex == IndexA4)
         ownPaper = PaperA4;
@@ -150,15 +199,7 @@ Description compose(const LayoutTexts &layout, const DialogChoice &choice)
 
     job.offsetV = offsetV;
     job.offsetH = offsetH;
-
-    const double magnification = textToNumber(layout.magnification);
-    const QRectF picture(single(textToNumber(layout.pictureLeft) + double(offsetH)),
-                         single(textToNumber(layout.pictureTop) + double(offsetV)),
-                         textToNumber(layout.trueWidth) * magnification,
-                         textToNumber(layout.trueHeight) * magnification);
-    const int copies = copiesFrom(choice.copies);
-    for (int copy = 1; copy <= copies; ++copy)
-        job.pages.append(picture);
+    placeCopies(job, layout, choice);
     return job;
 }
 
@@ -180,11 +221,14 @@ Description composeCalibration(const LayoutTexts &layout, const DialogChoice &ch
     };
 
     CalibrationChart::Chart chart;
-    chart.paperMm = QSizeF(textToNumber(job.paperWidthLabel.value_or(layout.paperWidth)),
-                           textToNumber(job.paperHeightLabel.value_or(layout.paperHeight)));
+    chart.paperMm = choice.toFile
+                        ? filePaperMm(layout)
+                        : QSizeF(textToNumber(job.paperWidthLabel.value_or(layout.paperWidth)),
+                                 textToNumber(job.paperHeightLabel.value_or(layout.paperHeight)));
     chart.paperName = paperName;
     chart.adjustV = NumberRules::doubleToText(textToNumber(layout.adjustV));
     chart.adjustH = NumberRules::doubleToText(textToNumber(layout.adjustH));
+    chart.stampCorner = layout.paperIndex >= IndexPostcard;
     chart.verticalSense = sense(job.offsetV, moved.offsetV);
     chart.horizontalSense = sense(job.offsetH, moved.offsetH);
     job.chart = chart;

@@ -48,6 +48,8 @@ struct LayoutTexts
     QString magnification; // text of the magnification list
     QString pictureLeft;   // TextImg1Ichi(0), paper mm
     QString pictureTop;    // TextImg1Ichi(1), paper mm
+    // The paper's printer feeds it the other way round: the sheet goes out half a turn.
+    bool upsideDown = false;
 };
 
 // What the print dialog leaves behind.
@@ -58,6 +60,11 @@ struct DialogChoice
     QString postcardTag;         // number of the printer's 100 x 148 mm paper, "0" for none
     QString copies;              // text of the copies box
     double a4PrintableWidth = 0; // mm, A4 portrait on the current printer; Auto-2 only
+    // A file in place of a printer: its page is the paper itself, whatever the mode.
+    bool toFile = false;
+    // The chosen printer paper is itself a postcard (the ordinary one or its borderless
+    // twin): はがき prints on the very row the user picked.
+    bool rowIsPostcard = false;
 };
 
 // One paper setting in the order the job makes it. A later one replaces an earlier
@@ -87,6 +94,8 @@ struct Description
     // Paper size labels rewritten by the job (row 13 in the automatic modes).
     std::optional<QString> paperWidthLabel;
     std::optional<QString> paperHeightLabel;
+    // Half a turn of the whole sheet, for a printer that feeds this paper the other way.
+    bool upsideDown = false;
     // Set for the calibration sheet: painted in place of the picture, one page covering
     // the whole paper at the place the picture's paper would take.
     std::optional<CalibrationChart::Chart> chart;
@@ -104,6 +113,8 @@ int rowPaperNumber(const QString &rowText);
 // Copies: the copies text rounded half to even; 0 when it is no usable number.
 int copiesFrom(const QString &copiesText);
 
+// The job on a printer by the paper mode's rules, or, for a file, the paper itself as
+// the page with the picture at its position plus the corrections from the page's corner.
 Description compose(const LayoutTexts &layout, const DialogChoice &choice);
 
 // One calibration sheet for the layout's paper in the dialog's mode: the same paper

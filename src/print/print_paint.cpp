@@ -8,29 +8,43 @@
 
 namespace PrintPaint {
 
+QTransform turnOntoSheet(const Turn &turn, QSizeF sizeMm, const QRectF &printableMm)
+{
+    QTransform onto;
+    if (turn.landscape) {
+        // The page's printable area is the sheet's turned: its left margin is the sheet's
+        // bottom one and its top the sheet's left, so (x, y) lands at (y, height - x).
+        onto = QTransform(0, -1, 1, 0, 0, printableMm.height());
+    }
+    if (turn.upsideDown) {
+        // Half a turn about the sheet's centre, in the printable area's coordinates.
+        const QPointF centre =
+            QPointF(sizeMm.width() / 2, sizeMm.height() / 2) - printableMm.topLeft();
+        onto *= QTransform::fromTranslate(-centre.x(), -centre.y()) *
+                QTransform(-1, 0, 0, -1, 0, 0) * QTransform::fromTranslate(centre.x(), centre.y());
+    }
+    return onto;
+}
+
 void paintCopy(QPainter &painter, double dotsPerMm, const PrintJob::Description &job, int copy,
-               const QImage &picture)
+               const QImage &picture, const QTransform &pageToSheet)
 {
     if (copy < 0 || copy >= job.pages.size())
         return;
     // Millimetres stay in floating point until the painter: whole device dots would move
     // the picture by up to a dot.
     const QRectF mm = job.pages[copy];
-    const QRectF dots(mm.topLeft() * dotsPerMm, mm.size() * dotsPerMm);
+    painter.save();
+    painter.scale(dotsPerMm, dotsPerMm);
+    painter.setTransform(pageToSheet, true);
     if (job.chart) {
-        painter.save();
-        painter.translate(dots.topLeft());
-        painter.scale(dotsPerMm, dotsPerMm);
+        painter.translate(mm.topLeft());
         CalibrationChart::paint(painter, *job.chart);
-        painter.restore();
-        return;
-    }
-    if (!picture.isNull()) {
-        painter.save();
+    } else if (!picture.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(dots, picture);
-        painter.restore();
+        painter.drawImage(mm, picture);
     }
+    painter.restore();
 }
 
 QImage renderSheet(const Sheet &sheet, double dotsPerMm, const PrintJob::Description &job, int copy,
@@ -48,7 +62,7 @@ QImage renderSheet(const Sheet &sheet, double dotsPerMm, const PrintJob::Descrip
     painter.save();
     painter.setClipRect(printable);
     painter.translate(printable.topLeft());
-    paintCopy(painter, dotsPerMm, job, copy, picture);
+    paintCopy(painter, dotsPerMm, job, copy, picture, sheet.pageToSheet);
     painter.restore();
     if (printable.size() != QSizeF(pixels)) {
         painter.setPen(QPen(QColor(120, 170, 230), 1, Qt::DashLine));

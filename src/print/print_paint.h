@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QSizeF>
+#include <QTransform>
 
 class QPainter;
 
@@ -18,13 +19,30 @@ struct Sheet
 {
     QSizeF sizeMm;
     QRectF printableMm;
+    // Carries the job's page, mm from the top-left corner of its printable area, onto this
+    // sheet's printable area: identity, unless the program turns the page itself.
+    QTransform pageToSheet;
     bool isValid() const { return !sizeMm.isEmpty(); }
 };
 
+// How a page is laid onto the sheet that goes through the printer.
+struct Turn
+{
+    bool landscape = false;  // a landscape page on the portrait sheet
+    bool upsideDown = false; // then the whole sheet half a turn
+};
+
+// The transform of Sheet::pageToSheet for a portrait sheet of `sizeMm` with the printable
+// area `printableMm`. A landscape page goes on a quarter turn anticlockwise, its top along
+// the sheet's left edge, with the printer's margins turned with it, so its printable area
+// is the sheet's; half a turn is about the sheet's centre.
+QTransform turnOntoSheet(const Turn &turn, QSizeF sizeMm, const QRectF &printableMm);
+
 // Paints copy `copy` (0-based) of the job. The painter's origin is the top-left corner of
-// the printable area and it counts `dotsPerMm` device units per millimetre.
+// the printable area and it counts `dotsPerMm` device units per millimetre; pageToSheet
+// places the job's page there.
 void paintCopy(QPainter &painter, double dotsPerMm, const PrintJob::Description &job, int copy,
-               const QImage &picture);
+               const QImage &picture, const QTransform &pageToSheet = QTransform());
 
 // The sheet of one copy as an image: white paper, the printable area outlined in a light
 // colour, and the copy painted by paintCopy at `dotsPerMm` pixels per millimetre.

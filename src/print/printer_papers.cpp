@@ -2,7 +2,8 @@
 
 #include "base/number_rules.h"
 
-#include <QSet>
+#include <QHash>
+#include <QRegularExpression>
 #include <QSizeF>
 #include <cmath>
 
@@ -32,24 +33,79 @@ bool isPostcard(const QPageSize &size)
     return std::abs(mm.width() - 100) < 0.2 && std::abs(mm.height() - 148) < 0.2;
 }
 
-List number(const QList<QPageSize> &sizes)
+bool namedBorderless(const QPageSize &size)
 {
-    List list;
-    QSet<int> taken;
-    int nextOwn = FirstOwnNumber;
-    for (const QPageSize &size : sizes) {
-        if (!size.isValid())
+    static const QRegularExpression key(QStringLiteral(R"(\.(Borderless|FB|FullBleed)\b)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression name(QStringLiteral("borderless|full ?bleed|フチなし|縁なし"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return key.match(size.key()).hasMatch() || name.match(size.name()).hasMatch();
+}
+
+namespace {
+
+// Within whole-point rounding of the size the paper id stands for.
+bool hasTrueSize(const QPageSize &size, int windowsId)
+{
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    const QSizeF standard = QPageSize(QPageSize::id(windowsId)).size(QPageSize::Millimeter);
+    return std::abs(mm.width() - standard.width()) < 0.2 &&
+           std::abs(mm.height() - standard.height()) < 0.2;
+}
+
+// Whether `candidate` should hold the id `windowsId` rather than `holder`, listed before it.
+bool betterHolder(const Offered &candidate, const Offered &holder, int windowsId)
+{
+    if (candidate.borderless != holder.borderless)
+        return !candidate.borderless;
+    return hasTrueSize(candidate.pageSize, windowsId) && !hasTrueSize(holder.pageSize, windowsId);
+}
+
+bool realId(int number)
+{
+    return number >= 1 && number <= 255;
+}
+
+} // namespace
+
+List number(const QList<Offered> &offered)
+{
+    QHash<int, qsizetype> holders;
+    for (qsizetype i = 0; i < offered.size(); ++i) {
+        const int id = offered[i].pageSize.windowsId();
+        if (!offered[i].pageSize.isValid() || !realId(id))
             continue;
-        int number = size.windowsId();
-        // Two papers with one id (the postcard under two names) would print alike.
-        if (number < 1 || number > 255 || taken.contains(number))
-            number = nextOwn++;
-        taken.insert(number);
-        list.papers.append({number, size.name(), size});
-        if (isPostcard(size))
+        const auto held = holders.constFind(id);
+        if (held == holders.cend() || betterHolder(offered[i], offered[*held], id))
+            holders[id] = i;
+    }
+
+    List list;
+    int nextOwn = FirstOwnNumber;
+    bool postcardBorderless = false;
+    for (qsizetype i = 0; i < offered.size(); ++i) {
+        const Offered &paper = offered[i];
+        if (!paper.pageSize.isValid())
+            continue;
+        const int id = paper.pageSize.windowsId();
+        const int number = realId(id) && holders.value(id, -1) == i ? id : nextOwn++;
+        list.papers.append({number, paper.pageSize.name(), paper.pageSize, paper.borderless});
+        // The last postcard, unless it is borderless and an ordinary one came before.
+        if (isPostcard(paper.pageSize) &&
+            (list.postcardNumber == 0 || !paper.borderless || postcardBorderless)) {
             list.postcardNumber = number;
+            postcardBorderless = paper.borderless;
+        }
     }
     return list;
+}
+
+List number(const QList<QPageSize> &sizes)
+{
+    QList<Offered> offered;
+    for (const QPageSize &size : sizes)
+        offered.append({size, namedBorderless(size)});
+    return number(offered);
 }
 
 } // namespace PrinterPapers

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+
+// "pelmo-feed.ini" beside the settings file: which papers the printer feeds upside down.
+// The settings file keeps the layout that the other programs of the suite and the Windows
+// version read, line for line, so this lives apart: one line per catalogue paper, "1"
+// for upside down and "0" for the usual way, CR LF after every line.
+namespace PaperFeedFile {
+
+inline const QString FileName = QStringLiteral("pelmo-feed.ini");
+constexpr int Papers = 16;
+
+using UpsideDown = std::array<bool, Papers>;
+
+// A missing, short or damaged file reads as the usual way for the papers it does not give.
+UpsideDown read(const QByteArray &bytes);
+QByteArray write(const UpsideDown &upsideDown);
+
+} // namespace PaperFeedFile
