@@ -100,13 +100,13 @@ pelmo_start_ipp_printer() {
 # the pages at the PPD's sizes.
 pelmo_add_vendor_queue() {
     local dir=$1 name=$2 out=$3 driver ppd="$1/vendor.ppd"
-    driver=$(ls /usr/lib/cups/driver/gutenprint.5.* 2>/dev/null | head -n 1)
+    driver=$(compgen -G '/usr/lib/cups/driver/gutenprint.5.*' | head -n 1) || true
     if [ -z "$driver" ]; then
         echo "test-printers.sh: Gutenprint's CUPS driver is not installed" >&2
         return 1
     fi
     "$driver" cat "gutenprint.${driver##*/gutenprint.}://$pelmo_vendor_model/expert" \
-        2>/dev/null | grep -v -E '^\*cupsFilter2?:' >"$ppd"
+        2>/dev/null | grep -v -E '^\*cupsFilter2?:' >"$ppd" || true
     if ! grep -q '^\*PageSize w283h420' "$ppd"; then
         echo "test-printers.sh: no usable PPD for $pelmo_vendor_model from $driver" >&2
         return 1
@@ -120,7 +120,7 @@ DecodeHexStrings 1
 CONF
     "${pelmo_as_root[@]}" mkdir -p "$out"
     "${pelmo_as_root[@]}" lpadmin -p "$name" -E -v cups-pdf:/pelmovendor -P "$ppd" \
-        -o printer-error-policy=abort-job 2>/dev/null || return 1
+        -o PageSize=A4 -o printer-error-policy=abort-job 2>/dev/null || return 1
     "${pelmo_as_root[@]}" cupsenable "$name"
     "${pelmo_as_root[@]}" cupsaccept "$name"
 }
