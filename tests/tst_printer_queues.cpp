@@ -39,8 +39,8 @@ bool printFrame(const QString &queue, const QPageSize &paper)
     if (!painter.begin(&printer))
         return false;
     painter.setPen(QPen(Qt::black, printer.resolution() / 25.4));
-    painter.drawRect(printer.pageLayout().paintRectPixels(printer.resolution()).adjusted(
-        10, 10, -10, -10));
+    painter.drawRect(
+        printer.pageLayout().paintRectPixels(printer.resolution()).adjusted(10, 10, -10, -10));
     return painter.end();
 }
 

@@ -91,7 +91,7 @@ inline QString mediaNameOf(int width, int length)
 struct Job
 {
     QString folder;
-    QString document; // the file as received (a PDF)
+    QString document;                   // the file as received (a PDF)
     QHash<QString, QString> attributes; // IPP_MEDIA_COL=..., without the "IPP_"
     // The paper asked for: the "media" keyword, or else the printer's paper of the
     // media-col size; empty for a size the printer does not list.
@@ -201,8 +201,7 @@ inline std::optional<Job> waitForJob(const QString &queue)
 // not happen. False also when the queue stays busy.
 inline bool noJobArrived(const QString &queue)
 {
-    return QTest::qWaitFor([&queue] { return PdfProbe::queueIdle(queue); },
-                           PdfProbe::JobWaitMs) &&
+    return QTest::qWaitFor([&queue] { return PdfProbe::queueIdle(queue); }, PdfProbe::JobWaitMs) &&
            jobFolders(queue).isEmpty();
 }
 
@@ -218,8 +217,7 @@ inline QStringList vendorPdfFiles()
 
 inline bool clearVendorPrinter()
 {
-    if (!QTest::qWaitFor([] { return PdfProbe::queueIdle(vendorPrinter()); },
-                         PdfProbe::JobWaitMs))
+    if (!QTest::qWaitFor([] { return PdfProbe::queueIdle(vendorPrinter()); }, PdfProbe::JobWaitMs))
         return false;
     for (const QString &path : vendorPdfFiles())
         QFile::remove(path);
