@@ -4,4 +4,5 @@ BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev
     libheif-dev)
 RUN_PACKAGES=(cups-client libheif1 qt6-translations-l10n)
 TEST_PACKAGES=(cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils xvfb xauth
+    cups-ipp-utils printer-driver-gutenprint dbus-daemon
     desktop-file-utils appstream lintian man-db ccache)

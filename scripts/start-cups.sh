@@ -1,8 +1,15 @@
-# Sourced by test.sh after the build: makes sure CUPS runs and offers the PDF test
-# printer, then exports where the tests find it. Safe to source again.
-#   PELMO_TEST_PRINTER    the queue's name
-#   PELMO_PDF_DIR         where cups-pdf writes this user's jobs
+# Sourced by test.sh after the build: makes sure CUPS runs and offers the test
+# printers, then exports where the tests find them. Safe to source again.
+#   PELMO_TEST_PRINTER    the PDF queue's name
+#   PELMO_PDF_DIR         where cups-pdf writes this user's jobs of that queue
 #   PELMO_REQUIRE_PRINTER 1: the printing tests fail instead of skipping without it
+# and the printers of other kinds (scripts/test-printers.sh):
+#   PELMO_IPP_PRINTER           a driverless IPP Everywhere queue (ippeveprinter)
+#   PELMO_IPP_JOBS              one folder per job it received: document + attributes
+#   PELMO_IPP_NOCUSTOM_PRINTER  the same printer without user-defined sizes and 長形3号
+#   PELMO_IPP_NOCUSTOM_JOBS     its job folders
+#   PELMO_VENDOR_PRINTER        a queue on a Gutenprint Epson PPD, printing to PDF
+#   PELMO_VENDOR_PDF_DIR        where its PDFs land
 pelmo_cups_running() {
     lpstat -r 2>/dev/null | grep -q 'scheduler is running'
 }
@@ -57,5 +64,9 @@ CONF
     export PELMO_TEST_PRINTER="$queue"
     export PELMO_PDF_DIR="$out/$(id -un)"
     export PELMO_REQUIRE_PRINTER=1
+
+    # shellcheck source=scripts/test-printers.sh
+    source "$root/scripts/test-printers.sh"
+    pelmo_test_printers_setup "$root" || return 1
 }
 pelmo_cups_setup
