@@ -77,10 +77,10 @@ void NoPrinterTest::dialogOffersTheFileAndExports()
     QVERIFY(info);
     QCOMPARE(info->pages, 1);
     QVERIFY(qAbs(info->pageMm.width() - 210) < 0.3 && qAbs(info->pageMm.height() - 297) < 0.3);
-    // Ａ４ counts from the sheet: 3 mm up and 3 mm left of the paper position.
+    // The file is the paper: the picture at its paper position, from the page's corner.
     const std::optional<QRectF> box = PdfProbe::darkBox(answer, 1, 600);
     QVERIFY(box);
-    QVERIFY2(qAbs(box->left() - 7) < 0.1 && qAbs(box->top() - 17) < 0.1 &&
+    QVERIFY2(qAbs(box->left() - 10) < 0.1 && qAbs(box->top() - 20) < 0.1 &&
                  qAbs(box->width() - 40) < 0.1 && qAbs(box->height() - 27) < 0.1,
              qPrintable(QString("%1, %2").arg(box->left()).arg(box->top())));
 }
