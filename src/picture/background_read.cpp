@@ -22,7 +22,8 @@ BackgroundRead::BackgroundRead(const QString &path, QByteArray data,
         // A read cancelled before it began costs nothing.
         if (!promise->isCanceled()) {
             Result result;
-            result.read = PictureService::readPictureData(data, iconSize);
+            result.read = data.isEmpty() ? PictureService::readPicture(path, iconSize)
+                                         : PictureService::readPictureData(data, iconSize);
             if (before && before == FileStamp::of(path))
                 result.unchangedStamp = before;
             promise->addResult(std::move(result));

@@ -7,9 +7,9 @@
 #include <QObject>
 #include <optional>
 
-// Reads a picture file's full pixels, from its bytes already read, on a worker thread,
-// exactly as the picture service reads it on the window's thread. Cancelling, or deleting the
-// object, drops a read still running: its result is never delivered.
+// Reads a picture file's full pixels, from its bytes already read or else from the file,
+// on a worker thread, exactly as the picture service reads it on the window's thread. Cancelling,
+// or deleting the object, drops a read still running: its result is never delivered.
 class BackgroundRead : public QObject
 {
     Q_OBJECT
@@ -22,7 +22,8 @@ class BackgroundRead : public QObject
         std::optional<FileStamp> unchangedStamp;
     };
 
-    // before: the file's stamp taken before its bytes were read.
+    // data: the file's bytes, or empty to read the file on the worker. before: the file's
+    // stamp taken before its bytes were read.
     BackgroundRead(const QString &path, QByteArray data, std::optional<FileStamp> before,
                    int iconSize, QObject *parent = nullptr);
     ~BackgroundRead() override;
