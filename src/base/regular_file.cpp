@@ -94,7 +94,10 @@ std::optional<QByteArray> readWhole(const QString &path, qint64 maxBytes)
     return read(path, maxBytes, true);
 }
 
-OpenFile::OpenFile(const QString &path) : m_fd(openRegular(path, &m_size)) {}
+OpenFile::OpenFile(const QString &path)
+{
+    m_fd = openRegular(path, &m_size);
+}
 
 OpenFile::~OpenFile()
 {
