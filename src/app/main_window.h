@@ -253,6 +253,8 @@ class Form1 : public QWidget
                                                 std::optional<FileStamp> before);
     void fullPictureRead();
     void dropFullRead();
+    // Starts a full read held back until the window's first frame.
+    void startFullRead();
     // Loads a picture and names where it came from; nothing changes when it cannot.
     PictureService::Failure loadCaptioned(const QString &path, const QString &caption,
                                           bool iconChoices);
@@ -301,6 +303,7 @@ class Form1 : public QWidget
     QSize m_pictureSize; // its true size, also while it is shown from a reduced read
     BackgroundRead *m_fullRead = nullptr; // the full pixels of the picture shown
     bool m_fullReadOfLastPicture = false; // read from the last-picture file, unasked
+    bool m_firstFramePainted = false;     // full reads begun before it wait for it
     // What the window showed before a photo whose full read is still running.
     struct BeforeRead
     {

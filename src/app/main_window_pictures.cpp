@@ -134,6 +134,8 @@ PictureService::Failure Form1::showPreviewThenRead(const QString &path, bool ico
     // The full read starts first, so that it runs beside the reduced one.
     auto fullRead = std::make_unique<BackgroundRead>(path, photo.data, before,
                                                      iconChoices ? smallIconSize(this) : 0, this);
+    if (m_firstFramePainted)
+        fullRead->start();
     // The camera's own thumbnail when it has one, else a reduced decode.
     QImage reduced = PictureService::embeddedThumbnail(photo);
     if (reduced.isNull())
@@ -186,6 +188,12 @@ void Form1::fullPictureRead()
         m_savedCopy = read->result().unchangedStamp;
 }
 
+void Form1::startFullRead()
+{
+    if (m_fullRead)
+        m_fullRead->start();
+}
+
 void Form1::waitForFullPicture()
 {
     if (!m_fullRead)
@@ -195,6 +203,7 @@ void Form1::waitForFullPicture()
     // Events are processed one by one rather than in an event loop of our own, which
     // an exit already asked for would end at once.
     while (m_fullRead) {
+        m_fullRead->start(); // one held back for the first frame
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
                                         QEventLoop::ExcludeSocketNotifiers |
                                         QEventLoop::WaitForMoreEvents);

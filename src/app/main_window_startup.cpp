@@ -72,6 +72,8 @@ void Form1::finishStartup()
 {
     if (m_unloaded)
         return;
+    m_firstFramePainted = true;
+    startFullRead();
     startHandoverServer();
     // Taking the save lock syncs a file to disk: not before the first frame.
     if (m_dataFolderUsable)

@@ -23,10 +23,13 @@ class BackgroundRead : public QObject
     };
 
     // data: the file's bytes, or empty to read the file on the worker. before: the file's
-    // stamp taken before its bytes were read.
+    // stamp taken before its bytes were read. The read begins with start().
     BackgroundRead(const QString &path, QByteArray data, std::optional<FileStamp> before,
                    int iconSize, QObject *parent = nullptr);
     ~BackgroundRead() override;
+
+    void start();
+    bool isStarted() const { return m_started; }
 
     QString path() const { return m_path; }
     bool isFinished() const { return m_finished; }
@@ -39,6 +42,10 @@ class BackgroundRead : public QObject
 
   private:
     QString m_path;
+    QByteArray m_data;
+    std::optional<FileStamp> m_before;
+    int m_iconSize = 0;
+    bool m_started = false;
     QFutureWatcher<Result> m_watcher;
     Result m_result;
     bool m_finished = false;
