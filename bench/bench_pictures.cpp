@@ -1,13 +1,16 @@
-// Pictures: loading and fitting a 6000 x 4000 JPEG against decoding it alone, and the
-// quarter turn against a plain copy of the same pixel bytes.
+// Pictures: loading and fitting a 6000 x 4000 JPEG against decoding it alone, a phone's
+// HEIC against libheif's decode of it, and the quarter turn against a plain copy of the
+// same pixel bytes.
 #include "bench_common.h"
 #include "bench_desktop.h"
+#include "heic_photo.h"
 
 #include "app/main_window.h"
 #include "picture/quarter_turn.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
 
@@ -75,6 +78,42 @@ int main(int argc, char *argv[])
                     withThumbnail.visible, withThumbnail.decode, "ms", 0.35);
     Bench::printRow("full pixels, camera JPEG with its thumbnail (vs decode)",
                     withThumbnail.complete, withThumbnail.decode, "ms", 1.1);
+
+    // A phone's HEIC: its thumbnail on screen while libheif decodes the photo on a worker.
+    const QString heic = Bench::heicWithThumbnail();
+    QFile heicFile(heic);
+    if (heic.isEmpty() || !heicFile.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "bench_pictures: no HEIC could be made\n");
+        return 1;
+    }
+    const QByteArray heicBytes = heicFile.readAll();
+    std::vector<double> heicVisible, heicComplete, heicDecoded;
+    for (int i = 0; i <= Bench::runs(); ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!window.LoadIntoPreview(heic, true)) {
+            std::fprintf(stderr, "bench_pictures: the HEIC did not load\n");
+            return 1;
+        }
+        window.repaint();
+        const double shownMs = double(timer.nsecsElapsed()) / 1e6;
+        if (window.currentPicture().size() != QSize(4200, 3150))
+            return 1;
+        const double completeMs = double(timer.nsecsElapsed()) / 1e6;
+        const double decodeMs = Bench::timeMs([&] {
+            if (!Bench::decodeHeif(heicBytes))
+                std::exit(1);
+        });
+        if (i == 0)
+            continue; // warm-up: loads libheif and its decoder
+        heicVisible.push_back(shownMs);
+        heicComplete.push_back(completeMs);
+        heicDecoded.push_back(decodeMs);
+    }
+    Bench::printRow("picture visible, 13 MP HEIC with its thumbnail (vs libheif's decode)",
+                    Bench::median(heicVisible), Bench::median(heicDecoded), "ms", 0.5);
+    Bench::printRow("full pixels, 13 MP HEIC with its thumbnail (vs libheif's decode)",
+                    Bench::median(heicComplete), Bench::median(heicDecoded), "ms", 1.2);
 
     // The plain copy makes a new picture of the same pixels, as the turn does; fresh
     // memory is much of the cost of both.

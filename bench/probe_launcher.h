@@ -16,6 +16,7 @@ struct ProbeReport
     double shownMs = 0;
     double idleMs = 0;
     double maxRssMb = 0;
+    double pictureMs = 0; // the picture's first paint; 0 when none was painted
 };
 
 inline QString programPath()
@@ -51,14 +52,14 @@ inline std::optional<ProbeReport> runProbe(const QString &program, const QString
         process.waitForFinished();
         return std::nullopt;
     }
-    static const QRegularExpression report(
-        QStringLiteral(R"(pelmo-bench shown_ms=([0-9.]+) idle_ms=([0-9.]+) maxrss_kb=([0-9]+))"));
+    static const QRegularExpression report(QStringLiteral(
+        R"(pelmo-bench shown_ms=([0-9.]+) idle_ms=([0-9.]+) maxrss_kb=([0-9]+)(?: picture_ms=([0-9.]+))?)"));
     const QRegularExpressionMatch match =
         report.match(QString::fromUtf8(process.readAllStandardOutput()));
     if (!match.hasMatch())
         return std::nullopt;
     return ProbeReport{match.captured(1).toDouble(), match.captured(2).toDouble(),
-                       match.captured(3).toDouble() / 1024};
+                       match.captured(3).toDouble() / 1024, match.captured(4).toDouble()};
 }
 
 } // namespace Bench

@@ -48,8 +48,12 @@ int main(int argc, char *argv[])
 
     SystemDesktop desktop;
     Form1 window(options, desktop);
-    window.load();
+    // From the start: a stop that comes while a start-up message is open ends the
+    // program as closing its window would.
     ProgramEnding::watch(window);
+    window.load();
+    if (window.unloaded())
+        return 0;
     StartupProbe::watch(&window); // bench/ only: PELMO_BENCH_EXIT_WHEN_IDLE=1
     window.show();
     return app.exec();

@@ -8,10 +8,19 @@
 
 namespace HeifFiles {
 
+// A thumbnail for the primary picture: at most side pixels a side, with its own
+// rotation and mirroring (phones store none for it: the primary's holds).
+struct Thumbnail
+{
+    int side = 0; // none
+    heif_orientation orientation = heif_orientation_normal;
+};
+
 // Encodes the picture (opaque) with the given codec; the orientation is stored as the
 // file's rotation and mirroring, the pixels as given. Empty when no encoder is there.
 inline QByteArray encode(const QImage &picture, heif_compression_format codec,
-                         heif_orientation orientation = heif_orientation_normal)
+                         heif_orientation orientation = heif_orientation_normal,
+                         Thumbnail thumbnail = {})
 {
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
     heif_context *context = heif_context_alloc();
@@ -29,10 +38,19 @@ inline QByteArray encode(const QImage &picture, heif_compression_format codec,
         for (int y = 0; y < rgb.height(); ++y)
             memcpy(plane + y * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
         heif_encoder_set_lossy_quality(encoder, 90);
+        // x265's fastest: the tests' pictures are plain, and its default takes seconds.
+        heif_encoder_set_parameter(encoder, "preset", "ultrafast");
         heif_encoding_options *options = heif_encoding_options_alloc();
         options->image_orientation = orientation;
-        if (heif_context_encode_image(context, image, encoder, options, nullptr).code ==
-            heif_error_Ok) {
+        heif_encoding_options *thumbnailOptions = heif_encoding_options_alloc();
+        thumbnailOptions->image_orientation = thumbnail.orientation;
+        heif_image_handle *primary = nullptr;
+        if (heif_context_encode_image(context, image, encoder, options, &primary).code ==
+                heif_error_Ok &&
+            (thumbnail.side == 0 ||
+             heif_context_encode_thumbnail(context, image, primary, encoder, thumbnailOptions,
+                                           thumbnail.side, nullptr)
+                     .code == heif_error_Ok)) {
             heif_writer writer{};
             writer.writer_api_version = 1;
             writer.write = [](heif_context *, const void *data, size_t size, void *out) {
@@ -42,7 +60,10 @@ inline QByteArray encode(const QImage &picture, heif_compression_format codec,
             };
             heif_context_write(context, &writer, &bytes);
         }
+        heif_encoding_options_free(thumbnailOptions);
         heif_encoding_options_free(options);
+        if (primary)
+            heif_image_handle_release(primary);
     }
     if (image)
         heif_image_release(image);

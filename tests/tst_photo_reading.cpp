@@ -1,6 +1,7 @@
 // Photos as phones and cameras write them: turned by their stored orientation, in
 // HEIC and AVIF, and far larger than the pictures the sibling programs make.
 #include "heif_files.h"
+#include "picture/heif_reader.h"
 #include "picture/picture_service.h"
 #include "picture_files.h"
 
@@ -32,6 +33,8 @@ class PhotoReadingTest : public QObject
     void heifAndAvif_data();
     void heifAndAvif();
     void damagedHeifIsUnreadable();
+    void heifThumbnailUpright_data();
+    void heifThumbnailUpright();
     void bigPhotosOpen_data();
     void bigPhotosOpen();
     void beyondTheLimitsIsTooLarge_data();
@@ -138,6 +141,69 @@ void PhotoReadingTest::damagedHeifIsUnreadable()
         QVERIFY(writeBytes(path("cut.heic"), bytes.left(keep)));
         QCOMPARE(PictureService::readPicture(path("cut.heic")).failure, Failure::Unreadable);
     }
+}
+
+void PhotoReadingTest::heifThumbnailUpright_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("ownTurn");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QList<QRgb>>("colours");
+
+    // The thumbnail of a 128 x 64 picture, stored without a turn of its own as phones
+    // store it, or with the primary picture's, as libheif's own encoder does. Colours are
+    // the upright quarters, as in jpegComesInUpright.
+    const struct
+    {
+        heif_orientation orientation;
+        const char *name;
+        QSize size;
+        QList<QRgb> colours;
+    } rows[] = {
+        {heif_orientation_normal, "1 as stored", {64, 32}, {R, G, B, W}},
+        {heif_orientation_flip_horizontally, "2 mirrored", {64, 32}, {G, R, W, B}},
+        {heif_orientation_rotate_180, "3 half turn", {64, 32}, {W, B, G, R}},
+        {heif_orientation_flip_vertically, "4 flipped", {64, 32}, {B, W, R, G}},
+        {heif_orientation_rotate_90_cw_then_flip_horizontally,
+         "5 transposed",
+         {32, 64},
+         {R, B, G, W}},
+        {heif_orientation_rotate_90_cw, "6 turned clockwise", {32, 64}, {B, R, W, G}},
+        {heif_orientation_rotate_90_cw_then_flip_vertically,
+         "7 transversed",
+         {32, 64},
+         {W, G, B, R}},
+        {heif_orientation_rotate_270_cw, "8 turned anticlockwise", {32, 64}, {G, W, R, B}},
+    };
+    for (const auto &row : rows) {
+        for (const bool ownTurn : {false, true}) {
+            QTest::addRow("%s, thumbnail %s", row.name, ownTurn ? "turned too" : "as stored")
+                << int(row.orientation) << ownTurn << row.size << row.colours;
+        }
+    }
+}
+
+void PhotoReadingTest::heifThumbnailUpright()
+{
+    QFETCH(int, orientation);
+    QFETCH(bool, ownTurn);
+    QFETCH(QSize, size);
+    QFETCH(QList<QRgb>, colours);
+    const auto turn = heif_orientation(orientation);
+    const QByteArray bytes = HeifFiles::encode(quarters(128, 64), heif_compression_HEVC, turn,
+                                               {64, ownTurn ? turn : heif_orientation_normal});
+    QVERIFY2(!bytes.isEmpty(), "libheif has no HEVC encoder");
+
+    const HeifReader::Thumbnail thumbnail = HeifReader::thumbnail(bytes, 2048);
+    QCOMPARE(thumbnail.picture.size(), size);
+    QCOMPARE(thumbnail.fullSize, size * 2);
+    QCOMPARE(quarterColours(thumbnail.picture), colours);
+    // The full picture comes in the same way round.
+    const HeifReader::Result full = HeifReader::read(bytes);
+    QCOMPARE(full.picture.size(), size * 2);
+    QCOMPARE(quarterColours(full.picture), colours);
+    // A side limit below the thumbnail's leaves none.
+    QVERIFY(HeifReader::thumbnail(bytes, 48).picture.isNull());
 }
 
 void PhotoReadingTest::bigPhotosOpen_data()

@@ -1,6 +1,8 @@
 // Large photos: on screen at once from a reduced read, their full pixels read on a
 // worker; every step that needs the pixels waits for them.
 #include "app/main_window.h"
+#include "base/file_stamp.h"
+#include "heif_files.h"
 #include "paper/paper_view.h"
 #include "picture/picture_service.h"
 #include "picture/preview_area.h"
@@ -60,6 +62,12 @@ double contrast(const QImage &picture, QRect region)
 double contrast(const QImage &picture)
 {
     return contrast(picture, picture.rect());
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -189,6 +197,89 @@ class PictureFirstTest : public QObject
         QCOMPARE(full.size(), QSize(Width, Height));
         QVERIFY(contrast(full) > 0.6);
         QCOMPARE(w.Picture1->imageSource()->picture().cacheKey(), full.cacheKey());
+        QVERIFY(m_home->desktop.messages.isEmpty());
+    }
+
+    // A phone's HEIC: the thumbnail it carries is on screen at once, turned upright as
+    // the photo is, and the photo's own decode takes its place.
+    void heifThumbnailFirst()
+    {
+        Form1 &w = m_home->start();
+        // 1.1 M pixels, stored on its side with a thumbnail that has no turn of its own.
+        const QByteArray bytes =
+            HeifFiles::encode(PictureFiles::quarters(1280, 880), heif_compression_HEVC,
+                              heif_orientation_rotate_90_cw, {320, heif_orientation_normal});
+        QVERIFY2(!bytes.isEmpty(), "libheif has no HEVC encoder");
+        const QString path = m_home->path("phone.heic");
+        QVERIFY(PictureFiles::writeBytes(path, bytes));
+        const QList<QRgb> upright{qRgb(0, 0, 255), qRgb(255, 0, 0), qRgb(255, 255, 255),
+                                  qRgb(0, 255, 0)};
+
+        QVERIFY(w.LoadIntoPreview(path, true));
+        QVERIFY(!w.fullPictureReady());
+        const QImage shown = w.Picture1->imageSource()->picture();
+        QCOMPARE(shown.size(), QSize(220, 320));
+        QCOMPARE(PictureFiles::quarterColours(shown), upright);
+        // Measured as the whole photo, upright, from the start.
+        QCOMPARE(w.LabelPicsize[0]->text(), QStringLiteral("232.8"));
+        QCOMPARE(w.LabelPicsize[1]->text(), QStringLiteral("338.7"));
+
+        const QImage full = w.currentPicture();
+        QVERIFY(w.fullPictureReady());
+        QCOMPARE(full.size(), QSize(880, 1280));
+        QCOMPARE(PictureFiles::quarterColours(full), upright);
+        QCOMPARE(w.Picture1->imageSource()->picture().cacheKey(), full.cacheKey());
+        QCOMPARE(w.Picture2->image1()->picture().cacheKey(), full.cacheKey());
+        QCOMPARE(w.LabelPicsize[0]->text(), QStringLiteral("232.8"));
+        QVERIFY(m_home->desktop.messages.isEmpty());
+    }
+
+    // The last picture of a large photo, a 13 MB bitmap here: the window starts with a
+    // few of its rows and reads the rest on the worker. An exit before that read is in
+    // leaves the good file as it is.
+    void lastBitmapFirst_data()
+    {
+        QTest::addColumn<bool>("exitAtOnce");
+        QTest::newRow("kept open") << false;
+        QTest::newRow("closed at once") << true;
+    }
+
+    void lastBitmapFirst()
+    {
+        QFETCH(bool, exitAtOnce);
+        const QString lastPicture = m_home->dataFolder() + u'/' + Handover::SharedFile;
+        {
+            Form1 &first = m_home->start();
+            QVERIFY(first.LoadIntoPreview(m_home->write("big.bmp", checker(Width, Height), "BMP"),
+                                          true));
+            first.Label1->setText(m_home->path("big.bmp"));
+            first.queryUnload();
+        }
+        const QByteArray saved = bytesOf(lastPicture);
+        QCOMPARE(saved.size(), qsizetype(54 + Width * Height * 3));
+        const std::optional<FileStamp> stamp = FileStamp::of(lastPicture);
+        QVERIFY(stamp);
+
+        Form1 &w = m_home->start();
+        QVERIFY(!w.fullPictureReady());
+        const QImage shown = w.Picture1->imageSource()->picture();
+        QVERIFY2(shown.width() <= Width / 4 &&
+                     std::abs(shown.width() * Height - shown.height() * Width) <= Width * 2,
+                 qPrintable(QString("%1 x %2").arg(shown.width()).arg(shown.height())));
+        QCOMPARE(w.LabelPicsize[0]->text(), QStringLiteral("635.0"));
+        QCOMPARE(w.Label1->text(), m_home->path("big.bmp"));
+        if (exitAtOnce) {
+            w.queryUnload();
+        } else {
+            const QImage full = w.currentPicture();
+            QCOMPARE(full.size(), QSize(Width, Height));
+            QVERIFY(contrast(full) > 0.6);
+            QCOMPARE(w.Picture1->imageSource()->picture().cacheKey(), full.cacheKey());
+            w.queryUnload();
+        }
+        // Read whole and untouched: not written again.
+        QCOMPARE(FileStamp::of(lastPicture), stamp);
+        QVERIFY(bytesOf(lastPicture) == saved);
         QVERIFY(m_home->desktop.messages.isEmpty());
     }
 

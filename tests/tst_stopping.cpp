@@ -13,6 +13,8 @@
 #include <QTest>
 #include <csignal>
 #include <memory>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace PictureFiles;
 
@@ -49,9 +51,9 @@ class StoppingTest : public QObject
     }
 
     // What closing the window writes for the same start, made by this test's own window.
-    QByteArray settingsOnClose()
+    QByteArray settingsOnClose(const QString &argument = QStringLiteral("qhollin"))
     {
-        TestWindow other(QStringLiteral("qhollin"));
+        TestWindow other(argument);
         QFile::copy(data("qhollin.sys"), other.dataFolder() + "/qhollin.sys");
         other.start().queryUnload();
         qunsetenv("XDG_DATA_HOME");
@@ -105,6 +107,40 @@ class StoppingTest : public QObject
         QCOMPARE(program.exitCode(), 0);
         QVERIFY(!QFile::exists(socket));
         checkSavedAsOnClose();
+    }
+
+    // A stop that comes while a start-up message is open (the start picture cannot be
+    // read) ends the program as closing its window after the message does.
+    void stopAtStartupMessage()
+    {
+        const QString broken = m_dir->filePath("broken.jpg");
+        QVERIFY(writeBytes(broken, "not a picture"));
+        // The kernel tells when the program has read the file; its warning comes next.
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(inotify_add_watch(watch, QFile::encodeName(broken).constData(), IN_CLOSE_NOWRITE) >=
+                0);
+        bool read = false;
+        auto fileRead = [watch, &read] {
+            alignas(inotify_event) char events[1024];
+            read = read || ::read(watch, events, sizeof events) > 0;
+            return read;
+        };
+        QProcess program;
+        program.setProcessEnvironment(PelmoProcess::environment(home(), m_dir->filePath("run")));
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(PelmoProcess::Program, {broken});
+        QVERIFY(program.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(fileRead(), 20000);
+        ::close(watch);
+
+        QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        const QByteArray settings = PelmoProcess::contentOf(data("pelmo.ini"));
+        QVERIFY(!settings.isEmpty());
+        QCOMPARE(settings, settingsOnClose(broken));
     }
 
     // The X server ends under the program: the toolkit exits at once, but the settings

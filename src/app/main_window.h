@@ -106,7 +106,8 @@ class Form1 : public QWidget
     void ApplyPaperAdjust();
     void FitPreview();
     bool LoadIntoPreview(const QString &path, bool iconChoices);
-    void LoadHandoverFile(const QString &fileName, const QString &caption);
+    // Loads a sibling's hand-over file with the icon choices; the caller warns.
+    PictureService::Failure LoadHandoverFile(const QString &fileName, const QString &caption);
     void OpenPictureFile();
     void RotatePicture();
     // Prints the picture on the print dialog's printer and sends the document; the job
@@ -117,6 +118,7 @@ class Form1 : public QWidget
     void printCalibrationSheet();
     // "プレビュー" of the print dialog: the job as it would print now.
     void showPrintPreview();
+    // Restores the settings; the last picture follows with the start argument's step.
     void LoadSettings();
     // Which papers go through the printer upside down, from their own file.
     void LoadPaperFeed();
@@ -240,7 +242,9 @@ class Form1 : public QWidget
 
     // Picture steps (pictures).
     void connectPictureHandlers();
+    // Loads the picture the start argument names, or else the last picture.
     void handleStartArgument();
+    void restoreLastPicture();
     // trueSize: the whole picture's size, when `picture` stands in for it reduced.
     void setCurrentPicture(QImage picture, QSize trueSize = QSize());
     // Shows a large photo from its reduced read and reads its full pixels on a worker.
@@ -249,6 +253,8 @@ class Form1 : public QWidget
                                                 std::optional<FileStamp> before);
     void fullPictureRead();
     void dropFullRead();
+    // Starts a full read held back until the window's first frame.
+    void startFullRead();
     // Loads a picture and names where it came from; nothing changes when it cannot.
     PictureService::Failure loadCaptioned(const QString &path, const QString &caption,
                                           bool iconChoices);
@@ -297,6 +303,7 @@ class Form1 : public QWidget
     QSize m_pictureSize; // its true size, also while it is shown from a reduced read
     BackgroundRead *m_fullRead = nullptr; // the full pixels of the picture shown
     bool m_fullReadOfLastPicture = false; // read from the last-picture file, unasked
+    bool m_firstFramePainted = false;     // full reads begun before it wait for it
     // What the window showed before a photo whose full read is still running.
     struct BeforeRead
     {
@@ -304,8 +311,12 @@ class Form1 : public QWidget
         std::optional<FileStamp> savedCopy;
         QString caption;
         QString path;
+        bool lastPictureDue = false;
     };
     BeforeRead m_beforeRead;
+    // The last picture is to be restored once the start argument is handled, unless a
+    // picture comes in in its place.
+    bool m_lastPictureDue = false;
     // The last-picture file as it was when it last held exactly the current picture;
     // empty when the picture came from elsewhere or changed since.
     std::optional<FileStamp> m_savedCopy;

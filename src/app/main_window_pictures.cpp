@@ -63,17 +63,25 @@ void Form1::connectPictureHandlers()
 
 void Form1::handleStartArgument()
 {
+    QString path;
+    PictureService::Failure failure = PictureService::Failure::None;
     // Files the sibling programs leave in the data folder for a start with an argument.
     if (const SiblingPrograms::Program *sibling =
             SiblingPrograms::forStartArgument(m_options.argument)) {
-        LoadHandoverFile(QString::fromUtf16(sibling->startFile),
-                         QString::fromUtf16(sibling->startCaption));
-        return;
+        const QString file = QString::fromUtf16(sibling->startFile);
+        path = dataFile(file);
+        failure = LoadHandoverFile(file, QString::fromUtf16(sibling->startCaption));
+    } else if (const QFileInfo file(m_options.argument);
+               !m_options.argument.isEmpty() && file.isFile()) {
+        // "Open with" from a file manager: the picture comes in as a dropped one would.
+        path = m_lastDropPath = file.absoluteFilePath();
+        failure = loadCaptioned(path, path, true);
     }
-    // "Open with" from a file manager: the picture comes in as a dropped one would.
-    const QFileInfo file(m_options.argument);
-    if (!m_options.argument.isEmpty() && file.isFile())
-        Picture1_OLEDragDrop({file.absoluteFilePath()});
+    // The last picture is read only now, when no picture took its place, and before a
+    // warning, which the window then shows over it as it always did.
+    if (m_lastPictureDue)
+        restoreLastPicture();
+    warnLoadFailure(failure, path);
 }
 
 void Form1::FitPreview()
@@ -106,6 +114,7 @@ void Form1::setCurrentPicture(QImage picture, QSize trueSize)
     source->hide();
     source->setStretch(false);
     dropFullRead();
+    m_lastPictureDue = false; // a picture came in in its place
     m_picture = std::move(picture);
     m_pictureSize = trueSize.isValid() ? trueSize : m_picture.size();
     m_savedCopy.reset();
@@ -125,6 +134,8 @@ PictureService::Failure Form1::showPreviewThenRead(const QString &path, bool ico
     // The full read starts first, so that it runs beside the reduced one.
     auto fullRead = std::make_unique<BackgroundRead>(path, photo.data, before,
                                                      iconChoices ? smallIconSize(this) : 0, this);
+    if (m_firstFramePainted)
+        fullRead->start();
     // The camera's own thumbnail when it has one, else a reduced decode.
     QImage reduced = PictureService::embeddedThumbnail(photo);
     if (reduced.isNull())
@@ -134,7 +145,7 @@ PictureService::Failure Form1::showPreviewThenRead(const QString &path, bool ico
     // A photo that replaces one still being read falls back, if need be, to what was
     // there before both.
     if (!m_fullRead)
-        m_beforeRead = {m_picture, m_savedCopy, Label1->text(), m_picturePath};
+        m_beforeRead = {m_picture, m_savedCopy, Label1->text(), m_picturePath, m_lastPictureDue};
     setCurrentPicture(std::move(reduced), photo.fullSize);
     m_picturePath = path;
     m_fullReadOfLastPicture = !iconChoices && path == dataFile(Handover::SharedFile);
@@ -152,12 +163,16 @@ void Form1::fullPictureRead()
     if (result.failure != PictureService::Failure::None) {
         // Refused after all: the window shows what it showed before.
         BeforeRead before = std::move(m_beforeRead);
+        const bool quiet = m_fullReadOfLastPicture;
         setCurrentPicture(std::move(before.picture));
         m_savedCopy = before.savedCopy;
         Label1->setText(before.caption);
         m_picturePath = before.path;
+        // The picture of the start argument did not replace the last picture after all.
+        if (before.lastPictureDue)
+            restoreLastPicture();
         // The last-picture file is read without a word when it cannot be, as always.
-        if (!m_fullReadOfLastPicture)
+        if (!quiet)
             warnLoadFailure(result.failure, read->path());
         return;
     }
@@ -173,6 +188,12 @@ void Form1::fullPictureRead()
         m_savedCopy = read->result().unchangedStamp;
 }
 
+void Form1::startFullRead()
+{
+    if (m_fullRead)
+        m_fullRead->start();
+}
+
 void Form1::waitForFullPicture()
 {
     if (!m_fullRead)
@@ -182,6 +203,7 @@ void Form1::waitForFullPicture()
     // Events are processed one by one rather than in an event loop of our own, which
     // an exit already asked for would end at once.
     while (m_fullRead) {
+        m_fullRead->start(); // one held back for the first frame
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
                                         QEventLoop::ExcludeSocketNotifiers |
                                         QEventLoop::WaitForMoreEvents);
@@ -244,10 +266,9 @@ PictureService::Failure Form1::loadCaptioned(const QString &path, const QString 
     return failure;
 }
 
-void Form1::LoadHandoverFile(const QString &fileName, const QString &caption)
+PictureService::Failure Form1::LoadHandoverFile(const QString &fileName, const QString &caption)
 {
-    const QString path = dataFile(fileName);
-    warnLoadFailure(loadCaptioned(path, caption, true), path);
+    return loadCaptioned(dataFile(fileName), caption, true);
 }
 
 void Form1::OpenPictureFile()

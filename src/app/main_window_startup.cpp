@@ -35,6 +35,9 @@ void Form1::load()
 {
     HookMainWindow();
     InitDataFolder();
+    // A stop asked for while a start-up message was open has ended the program already.
+    if (m_unloaded)
+        return;
     // No application display name: Qt would append it to every other window's title
     // ("印刷 — Pelmora..."). The desktop entry matches through the desktop file name.
 
@@ -55,6 +58,8 @@ void Form1::load()
 
     LoadSettings();
     handleStartArgument();
+    if (m_unloaded)
+        return;
 
     // What the first frame does not need waits until it has been painted, or a moment
     // when the window is never painted (started minimized).
@@ -67,6 +72,8 @@ void Form1::finishStartup()
 {
     if (m_unloaded)
         return;
+    m_firstFramePainted = true;
+    startFullRead();
     startHandoverServer();
     // Taking the save lock syncs a file to disk: not before the first frame.
     if (m_dataFolderUsable)

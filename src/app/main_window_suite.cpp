@@ -138,6 +138,14 @@ void Form1::LoadSettings()
             return;
         Label1->setText(QStringLiteral("前回終了時画像"));
     }
+    // Read once the start argument is handled: a picture it brings in takes this one's
+    // place, which is then never read.
+    m_lastPictureDue = true;
+}
+
+void Form1::restoreLastPicture()
+{
+    m_lastPictureDue = false;
     // A missing or unreadable last picture keeps the current one; the fit runs anyway.
     if (!LoadIntoPreview(dataFile(Handover::SharedFile), false))
         FitPreview();

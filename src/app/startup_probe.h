@@ -11,8 +11,9 @@
 #include <unistd.h>
 
 // For the benchmarks in bench/: with PELMO_BENCH_EXIT_WHEN_IDLE=1 the program prints
-// when its window was first painted and when the event loop first had nothing left to
-// do, both in milliseconds since the process started, with its peak memory, and quits.
+// when its window was first painted, when its picture (the child named ImageSource) was
+// first painted (0 when it was not) and when the event loop first had nothing left to
+// do, all in milliseconds since the process started, with its peak memory, and quits.
 // Header-only so that the benchmark's reference program measures with the same code.
 namespace StartupProbe {
 
@@ -50,11 +51,19 @@ class Watcher : public QObject
     explicit Watcher(QWidget *window) : QObject(window), m_startNs(processStartNs())
     {
         window->installEventFilter(this);
+        m_picture = window->findChild<QWidget *>(QStringLiteral("ImageSource"));
+        if (m_picture)
+            m_picture->installEventFilter(this);
     }
 
   protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (watched == m_picture) {
+            if (event->type() == QEvent::Paint && m_pictureNs == 0)
+                m_pictureNs = clockNs(CLOCK_MONOTONIC);
+            return false;
+        }
         if (event->type() == QEvent::Paint && m_shownNs == 0) {
             m_shownNs = clockNs(CLOCK_MONOTONIC);
             connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
@@ -72,9 +81,9 @@ class Watcher : public QObject
         const qint64 idleNs = clockNs(CLOCK_MONOTONIC);
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        std::printf("pelmo-bench shown_ms=%.3f idle_ms=%.3f maxrss_kb=%ld\n",
+        std::printf("pelmo-bench shown_ms=%.3f idle_ms=%.3f maxrss_kb=%ld picture_ms=%.3f\n",
                     double(m_shownNs - m_startNs) / 1e6, double(idleNs - m_startNs) / 1e6,
-                    usage.ru_maxrss);
+                    usage.ru_maxrss, m_pictureNs ? double(m_pictureNs - m_startNs) / 1e6 : 0.0);
         std::fflush(stdout);
         // Queued: quitting from inside aboutToBlock would leave the loop asleep.
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -82,6 +91,8 @@ class Watcher : public QObject
 
     qint64 m_startNs;
     qint64 m_shownNs = 0;
+    QWidget *m_picture = nullptr;
+    qint64 m_pictureNs = 0;
     bool m_reported = false;
 };
 

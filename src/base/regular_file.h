@@ -16,4 +16,24 @@ std::optional<QByteArray> readPrefix(const QString &path, qint64 limit);
 // The whole file, or nothing when it is larger than maxBytes.
 std::optional<QByteArray> readWhole(const QString &path, qint64 maxBytes);
 
+// A regular file held open for reads at given places: a look at a few parts of a large
+// file without reading all of it.
+class OpenFile
+{
+  public:
+    explicit OpenFile(const QString &path);
+    ~OpenFile();
+    OpenFile(const OpenFile &) = delete;
+    OpenFile &operator=(const OpenFile &) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    qint64 size() const { return m_size; }
+    // Exactly length bytes from offset on; false when the file ends before.
+    bool readAt(qint64 offset, char *into, qint64 length) const;
+
+  private:
+    int m_fd = -1;
+    qint64 m_size = 0;
+};
+
 } // namespace RegularFile

@@ -7,9 +7,9 @@
 #include <QObject>
 #include <optional>
 
-// Reads a picture file's full pixels, from its bytes already read, on a worker thread,
-// exactly as the picture service reads it on the window's thread. Cancelling, or deleting the
-// object, drops a read still running: its result is never delivered.
+// Reads a picture file's full pixels, from its bytes already read or else from the file,
+// on a worker thread, exactly as the picture service reads it on the window's thread. Cancelling,
+// or deleting the object, drops a read still running: its result is never delivered.
 class BackgroundRead : public QObject
 {
     Q_OBJECT
@@ -22,10 +22,14 @@ class BackgroundRead : public QObject
         std::optional<FileStamp> unchangedStamp;
     };
 
-    // before: the file's stamp taken before its bytes were read.
+    // data: the file's bytes, or empty to read the file on the worker. before: the file's
+    // stamp taken before its bytes were read. The read begins with start().
     BackgroundRead(const QString &path, QByteArray data, std::optional<FileStamp> before,
                    int iconSize, QObject *parent = nullptr);
     ~BackgroundRead() override;
+
+    void start();
+    bool isStarted() const { return m_started; }
 
     QString path() const { return m_path; }
     bool isFinished() const { return m_finished; }
@@ -38,6 +42,10 @@ class BackgroundRead : public QObject
 
   private:
     QString m_path;
+    QByteArray m_data;
+    std::optional<FileStamp> m_before;
+    int m_iconSize = 0;
+    bool m_started = false;
     QFutureWatcher<Result> m_watcher;
     Result m_result;
     bool m_finished = false;

@@ -1,6 +1,7 @@
 #include "picture/heif_reader.h"
 
 #include "picture/heif_library.h"
+#include "picture/heif_orientation.h"
 #include "picture/picture_limits.h"
 
 #include <cstring>
@@ -28,6 +29,15 @@ struct ImageRelease
 {
     void operator()(heif_image *image) const { lib().heif_image_release(image); }
 };
+struct OptionsFree
+{
+    void operator()(heif_decoding_options *options) const
+    {
+        lib().heif_decoding_options_free(options);
+    }
+};
+using Context = std::unique_ptr<heif_context, ContextFree>;
+using Handle = std::unique_ptr<heif_image_handle, HandleRelease>;
 
 Outcome failureOf(const heif_error &error)
 {
@@ -35,53 +45,52 @@ Outcome failureOf(const heif_error &error)
                                                             : Outcome::Unreadable;
 }
 
-} // namespace
-
-bool isHeif(const QByteArray &data)
+// The file's structure read, and its primary picture found.
+struct Opened
 {
-    if (data.size() < 12 || !HeifLibrary::functions())
-        return false;
-    const heif_filetype_result type = lib().heif_check_filetype(
-        reinterpret_cast<const uint8_t *>(data.constData()), int(qMin<qsizetype>(data.size(), 64)));
-    return type == heif_filetype_yes_supported || type == heif_filetype_yes_unsupported;
-}
+    Context context;
+    Handle primary;
+    Outcome failure = Outcome::Unreadable;
+};
 
-Result read(const QByteArray &data)
+Opened open(const QByteArray &data)
 {
-    Result result;
-    if (!HeifLibrary::functions())
-        return result;
-    const std::unique_ptr<heif_context, ContextFree> context(lib().heif_context_alloc());
-    if (!context)
-        return {QImage(), Outcome::TooLarge};
-    lib().heif_context_set_maximum_image_size_limit(context.get(), PictureService::MaxSide);
+    Opened opened;
+    opened.context.reset(lib().heif_context_alloc());
+    if (!opened.context) {
+        opened.failure = Outcome::TooLarge;
+        return opened;
+    }
+    lib().heif_context_set_maximum_image_size_limit(opened.context.get(), PictureService::MaxSide);
     // The bytes outlive the context: no copy of a file that may be hundreds of MB.
     heif_error error = lib().heif_context_read_from_memory_without_copy(
-        context.get(), data.constData(), data.size(), nullptr);
+        opened.context.get(), data.constData(), data.size(), nullptr);
     if (error.code != heif_error_Ok) {
-        result.outcome = failureOf(error);
-        return result;
+        opened.failure = failureOf(error);
+        return opened;
     }
-    heif_image_handle *rawHandle = nullptr;
-    error = lib().heif_context_get_primary_image_handle(context.get(), &rawHandle);
-    const std::unique_ptr<heif_image_handle, HandleRelease> handle(rawHandle);
-    if (error.code != heif_error_Ok || !handle)
-        return result;
+    heif_image_handle *primary = nullptr;
+    error = lib().heif_context_get_primary_image_handle(opened.context.get(), &primary);
+    opened.primary.reset(primary);
+    if (error.code != heif_error_Ok)
+        opened.primary.reset();
+    return opened;
+}
 
-    // The size after rotation; the limits hold either way round.
-    const QSize size(lib().heif_image_handle_get_width(handle.get()),
-                     lib().heif_image_handle_get_height(handle.get()));
-    if (size.isEmpty())
-        return result;
-    if (!PictureService::withinLimits(size))
+// Decodes the picture of the handle; asStored leaves out its rotation and mirroring.
+Result decode(heif_image_handle *handle, bool asStored)
+{
+    Result result;
+    const std::unique_ptr<heif_decoding_options, OptionsFree> options(
+        lib().heif_decoding_options_alloc());
+    if (!options)
         return {QImage(), Outcome::TooLarge};
-
-    const bool alpha = lib().heif_image_handle_has_alpha_channel(handle.get()) != 0;
+    options->ignore_transformations = asStored ? 1 : 0;
+    const bool alpha = lib().heif_image_handle_has_alpha_channel(handle) != 0;
     heif_image *rawImage = nullptr;
-    // Decoding applies the file's rotation and mirroring boxes.
-    error = lib().heif_decode_image(
-        handle.get(), &rawImage, heif_colorspace_RGB,
-        alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr);
+    const heif_error error = lib().heif_decode_image(
+        handle, &rawImage, heif_colorspace_RGB,
+        alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
     const std::unique_ptr<heif_image, ImageRelease> image(rawImage);
     if (error.code != heif_error_Ok || !image) {
         result.outcome = failureOf(error);
@@ -104,6 +113,89 @@ Result read(const QByteArray &data)
     for (int y = 0; y < height; ++y)
         std::memcpy(picture.scanLine(y), pixels + qsizetype(y) * stride, rowBytes);
     return {std::move(picture), Outcome::Read};
+}
+
+QSize sizeOf(heif_image_handle *handle)
+{
+    // The size after rotation; the limits hold either way round.
+    return QSize(lib().heif_image_handle_get_width(handle),
+                 lib().heif_image_handle_get_height(handle));
+}
+
+} // namespace
+
+bool isHeif(const QByteArray &data)
+{
+    if (data.size() < 12 || !HeifLibrary::functions())
+        return false;
+    const heif_filetype_result type = lib().heif_check_filetype(
+        reinterpret_cast<const uint8_t *>(data.constData()), int(qMin<qsizetype>(data.size(), 64)));
+    return type == heif_filetype_yes_supported || type == heif_filetype_yes_unsupported;
+}
+
+Result read(const QByteArray &data)
+{
+    if (!HeifLibrary::functions())
+        return {};
+    const Opened file = open(data);
+    if (!file.primary)
+        return {QImage(), file.failure};
+    const QSize size = sizeOf(file.primary.get());
+    if (size.isEmpty())
+        return {};
+    if (!PictureService::withinLimits(size))
+        return {QImage(), Outcome::TooLarge};
+    // Decoding applies the file's rotation and mirroring boxes.
+    return decode(file.primary.get(), false);
+}
+
+Thumbnail thumbnail(const QByteArray &data, int largestSide)
+{
+    if (!HeifLibrary::functions())
+        return {};
+    const Opened file = open(data);
+    if (!file.primary)
+        return {};
+    const QSize fullSize = sizeOf(file.primary.get());
+    if (fullSize.isEmpty() || !PictureService::withinLimits(fullSize))
+        return {};
+
+    // Files carry one thumbnail, or a few of different sizes.
+    constexpr int MaxThumbnails = 8;
+    heif_item_id ids[MaxThumbnails] = {};
+    const int count =
+        lib().heif_image_handle_get_list_of_thumbnail_IDs(file.primary.get(), ids, MaxThumbnails);
+    Handle best;
+    QSize bestSize;
+    for (int i = 0; i < qMin(count, MaxThumbnails); ++i) {
+        heif_image_handle *candidate = nullptr;
+        if (lib().heif_image_handle_get_thumbnail(file.primary.get(), ids[i], &candidate).code !=
+            heif_error_Ok) {
+            continue;
+        }
+        Handle handle(candidate);
+        const QSize size = candidate ? sizeOf(candidate) : QSize();
+        if (size.isEmpty() || size.width() > largestSide || size.height() > largestSide ||
+            (best &&
+             qint64(size.width()) * size.height() <= qint64(bestSize.width()) * bestSize.height()))
+            continue;
+        best = std::move(handle);
+        bestSize = size;
+    }
+    if (!best)
+        return {};
+
+    heif_item_id primaryId = 0;
+    if (lib().heif_context_get_primary_image_ID(file.context.get(), &primaryId).code !=
+        heif_error_Ok)
+        return {};
+    // Phones store the rotation for the primary picture only, and libheif applies a
+    // picture's own: the thumbnail's pixels as stored take the primary's steps.
+    const Result stored = decode(best.get(), true);
+    if (stored.outcome != Outcome::Read)
+        return {};
+    return {HeifOrientation::apply(stored.picture, HeifOrientation::stepsOf(data, primaryId)),
+            fullSize};
 }
 
 } // namespace HeifReader

@@ -2,6 +2,7 @@
 
 #include "base/file_replace.h"
 #include "base/regular_file.h"
+#include "picture/bitmap_preview.h"
 #include "picture/exif_thumbnail.h"
 #include "picture/heif_reader.h"
 #include "picture/picture_completeness.h"
@@ -137,6 +138,66 @@ Read readWithToolkit(QImageReader &reader, const QByteArray &data, int iconSize)
     return Read{image, Failure::None};
 }
 
+// Smaller than this, a thumbnail would show as a blur in the preview; larger, it
+// takes long to decode.
+constexpr int SmallestThumbnailSide = 100;
+constexpr int LargestThumbnailSide = 2048;
+
+// A thumbnail left from before a crop, or one padded with bars to a fixed shape, shows
+// another picture: its shape must be the photo's, within 2 %. One an editor left stale
+// at the same shape shows only until the full pixels replace it; nothing is printed,
+// turned or saved from it.
+bool sameShape(QSize thumbnail, QSize photo)
+{
+    const qint64 wide = qint64(thumbnail.width()) * photo.height();
+    const qint64 tall = qint64(thumbnail.height()) * photo.width();
+    return std::abs(wide - tall) * 50 <= std::max(wide, tall);
+}
+
+// The whole file, when it still begins with the bytes first read from it: it may have
+// been replaced in between.
+std::optional<QByteArray> readWholeStarting(const QString &path, const QByteArray &head)
+{
+    std::optional<QByteArray> read = RegularFile::readWhole(path, MaxFileBytes);
+    if (!read || !read->startsWith(head))
+        return std::nullopt;
+    return read;
+}
+
+std::optional<LargePhoto> lookAtHeif(const QString &path)
+{
+    std::optional<QByteArray> data = RegularFile::readWhole(path, MaxFileBytes);
+    if (!data || !HeifReader::isHeif(*data))
+        return std::nullopt;
+    HeifReader::Thumbnail thumbnail = HeifReader::thumbnail(*data, LargestThumbnailSide);
+    const QSize full = thumbnail.fullSize;
+    const QSize size = thumbnail.picture.size();
+    if (thumbnail.picture.isNull() ||
+        qint64(full.width()) * full.height() < HeifPreviewFromPixels ||
+        std::max(size.width(), size.height()) < SmallestThumbnailSide ||
+        size.width() >= full.width() || !sameShape(size, full))
+        return std::nullopt;
+    return LargePhoto{std::move(*data), full, size, "heif", std::move(thumbnail.picture)};
+}
+
+std::optional<LargePhoto> lookAtBitmap(const QString &path, const QByteArray &head, QSize stored,
+                                       int shortSide)
+{
+    if (qint64(stored.width()) * stored.height() < PreviewFromPixels || !withinLimits(stored))
+        return std::nullopt;
+    const int divisor = std::min(stored.width(), stored.height()) / std::max(1, shortSide);
+    if (divisor < 2)
+        return std::nullopt; // a long narrow strip: no reduced read is worth it
+    const QSize reduced(std::max(1, stored.width() / divisor),
+                        std::max(1, stored.height() / divisor));
+    // A few rows read here; the whole file is read on the worker.
+    const RegularFile::OpenFile file(path);
+    QImage sampled = BitmapPreview::sampled(file, head, reduced);
+    if (sampled.isNull())
+        return std::nullopt;
+    return LargePhoto{QByteArray(), stored, reduced, "bmp", std::move(sampled)};
+}
+
 Read readHeif(const QByteArray &data)
 {
     HeifReader::Result heif = HeifReader::read(data);
@@ -192,6 +253,11 @@ std::optional<LargePhoto> lookAtLargePhoto(const QString &path, int shortSide)
     const std::optional<QByteArray> head = RegularFile::readPrefix(path, HeaderBytes);
     if (!head || head->isEmpty())
         return std::nullopt;
+    // The ISO media file type box: HEIC, HEIF and AVIF, which the toolkit does not read.
+    if (head->size() >= 12 && head->mid(4, 4) == "ftyp")
+        return lookAtHeif(path);
+    if (const QSize bitmap = BitmapPreview::sampledSize(*head); bitmap.isValid())
+        return lookAtBitmap(path, *head, bitmap, shortSide);
     MemoryReader memory(*head);
     QImageReader &reader = memory.reader;
     if (!reader.canRead() || reader.format() != "jpeg")
@@ -211,15 +277,16 @@ std::optional<LargePhoto> lookAtLargePhoto(const QString &path, int shortSide)
                         std::max(1, stored.height() / divisor));
     const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
 
-    // The file must still begin with the header just read: it may have been replaced.
-    std::optional<QByteArray> read = RegularFile::readWhole(path, MaxFileBytes);
-    if (!read || !read->startsWith(*head) || !PictureCompleteness::isWhole(*read, "jpeg"))
+    std::optional<QByteArray> read = readWholeStarting(path, *head);
+    if (!read || !PictureCompleteness::isWhole(*read, "jpeg"))
         return std::nullopt;
     return LargePhoto{std::move(*read), turned ? stored.transposed() : stored, reduced};
 }
 
 QImage reducedPicture(const LargePhoto &photo)
 {
+    if (photo.format != "jpeg")
+        return photo.preview;
     QImageReader::setAllocationLimit(AllocationLimitMb);
     MemoryReader memory(photo.data, "jpeg");
     QImageReader &reader = memory.reader;
@@ -232,8 +299,8 @@ QImage reducedPicture(const LargePhoto &photo)
 QImage embeddedThumbnail(const LargePhoto &photo)
 {
     // Smaller than this, a thumbnail would show as a blur in the preview.
-    constexpr int SmallestLongSide = 100;
-    constexpr int LargestSide = 2048;
+    if (photo.format != "jpeg")
+        return photo.format == "heif" ? photo.preview : QImage();
     const QByteArray bytes = ExifThumbnail::find(photo.data);
     if (bytes.isEmpty())
         return {};
@@ -241,17 +308,9 @@ QImage embeddedThumbnail(const LargePhoto &photo)
     QImageReader &thumbnailReader = thumbnailMemory.reader;
     thumbnailReader.setAutoTransform(false);
     const QSize size = thumbnailReader.size();
-    if (!size.isValid() || std::max(size.width(), size.height()) < SmallestLongSide ||
-        size.width() > LargestSide || size.height() > LargestSide)
-        return {};
-    // A thumbnail left from before a crop, or one padded with bars to a fixed shape,
-    // shows another picture: its shape must be the photo's, within 2 %. One an editor
-    // left stale at the same shape shows only until the full pixels replace it; nothing
-    // is printed, turned or saved from it.
-    const QSize stored = photo.reducedSize;
-    const qint64 wide = qint64(size.width()) * stored.height();
-    const qint64 tall = qint64(size.height()) * stored.width();
-    if (std::abs(wide - tall) * 50 > std::max(wide, tall))
+    if (!size.isValid() || std::max(size.width(), size.height()) < SmallestThumbnailSide ||
+        size.width() > LargestThumbnailSide || size.height() > LargestThumbnailSide ||
+        !sameShape(size, photo.reducedSize))
         return {};
     QImage thumbnail = thumbnailReader.read();
     if (thumbnail.isNull())

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 #include <optional>
+#include <utility>
 
 // Reading and writing picture files. The format is told by the content, never by the
 // name: the hand-over and last-picture files all end in ".sys".
@@ -33,20 +34,34 @@ Read readPicture(const QString &path, int iconSize = 0);
 // The same, from a file's bytes already read.
 Read readPictureData(const QByteArray &data, int iconSize = 0);
 
-// A first look at a large JPEG photo: its bytes, read once, the upright size of the
-// full picture and the size of a reduced read whose short side is at least shortSide,
-// from the header alone. Nothing for other files and smaller pictures, and for a file
-// the full read would refuse before decoding (cut off, beyond the limits).
+// A first look at a large JPEG photo or Windows bitmap: the upright size of the full
+// picture and the size of a reduced read whose short side is at least shortSide, from
+// the header alone, and the photo's bytes, read once. A bitmap is not read whole here:
+// its reduced read takes a few rows, and the full read reads the file. A HEIC/HEIF or
+// AVIF photo is looked at when it carries a thumbnail of its shape, which is decoded
+// then. Nothing for other files and smaller pictures, and for a file the full read
+// would refuse before decoding (cut off, beyond the limits).
 struct LargePhoto
 {
-    QByteArray data;
+    LargePhoto(QByteArray data, QSize fullSize, QSize reducedSize, QByteArray format = "jpeg",
+               QImage preview = QImage())
+        : data(std::move(data)), fullSize(fullSize), reducedSize(reducedSize),
+          format(std::move(format)), preview(std::move(preview))
+    {
+    }
+
+    QByteArray data; // empty for a bitmap
     QSize fullSize;
     QSize reducedSize; // as stored, before any turn
+    QByteArray format; // as QImageReader names it; "heif" for HEIF and AVIF
+    QImage preview;    // made as the file was looked at: a HEIF's thumbnail, a bitmap's rows
 };
 constexpr qint64 PreviewFromPixels = 4'000'000;
+// HEVC and AV1 decode several times slower than JPEG: smaller HEIF photos gain too.
+constexpr qint64 HeifPreviewFromPixels = 1'000'000;
 std::optional<LargePhoto> lookAtLargePhoto(const QString &path, int shortSide = 256);
 // The photo upright, decoded reduced in the frequency domain (a fraction of the full
-// read's time); empty when the data turns out damaged.
+// read's time); a bitmap's or HEIF's preview.
 QImage reducedPicture(const LargePhoto &photo);
 // The thumbnail the camera stored in the photo, upright, when it shows the photo's
 // shape and the photo's own data decodes; empty otherwise. Shown while the full read
