@@ -212,8 +212,9 @@ check "/usr/bin/pelmo resolves to /usr/lib/pelmo/pelmo" test "$(realpath /usr/bi
 
 home=$scratch/home
 mkdir -p "$home/data"
+# As a packager's script runs it: no display and no platform plug-in asked for.
 if output=$(cd "$home" && env -i PATH=/usr/bin:/bin HOME="$home" XDG_DATA_HOME="$home/data" \
-        QT_QPA_PLATFORM=offscreen /usr/bin/pelmo --self-check 2>"$scratch/self-check.err"); then
+        /usr/bin/pelmo --self-check 2>"$scratch/self-check.err"); then
     pass
     check "installed program finds its manual (got: $output)" grep -qx 'manual=/usr/lib/pelmo/pelmo.htm' <<<"$output"
     check "installed program's data folder (got: $output)" grep -qx "datafolder=$home/data/pelmo" <<<"$output"
@@ -221,6 +222,11 @@ else
     cat "$scratch/self-check.err"
     fail "/usr/bin/pelmo --self-check exited with an error"
 fi
+answered=$(env -i PATH=/usr/bin:/bin /usr/bin/pelmo --version 2>&1)
+check "installed pelmo --version answers without a display (got: $answered)" \
+    test "$answered" = "pelmo (Pelmora) $version"
+check "installed pelmo --help answers without a display" \
+    env -i PATH=/usr/bin:/bin sh -c '/usr/bin/pelmo --help | grep -q "^Usage: pelmo"'
 # No program is running for this user: the sender says so and exits 2.
 (cd "$home" && env -i PATH=/usr/bin:/bin HOME="$home" XDG_DATA_HOME="$home/data" \
     /usr/bin/pelmo-send 123_1 >/dev/null 2>&1)
