@@ -51,6 +51,15 @@ install(FILES ${PELMO_ASSETS_DIR}/app/pelmora.svg
 
 include(${CMAKE_CURRENT_LIST_DIR}/docs.cmake)
 
+# Everything the rules above install, and nothing else: what "./run.sh install" and
+# the package build, without the tests and benchmarks.
+add_custom_target(pelmo_installed)
+foreach(target IN ITEMS pelmo pelmo-send pelmo_docs)
+    if(TARGET ${target})
+        add_dependencies(pelmo_installed ${target})
+    endif()
+endforeach()
+
 if(NOT TARGET uninstall)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/uninstall.cmake.in
         ${CMAKE_BINARY_DIR}/cmake_uninstall.cmake @ONLY)

@@ -24,29 +24,43 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-failed=()
-for target in $targets; do
-    name=${target#fuzz_}
-    seeds=fuzz/corpus/$name
+# fuzz TARGET: runs one target; its report goes to $scratch/<name>.report and a
+# failure leaves $scratch/<name>.failed.
+fuzz() {
+    local target=$1 name=${1#fuzz_} crash
+    local seeds=fuzz/corpus/$name report=$scratch/$name.report
     mkdir -p "$scratch/$name"
-    echo "== $target: $runs runs, at most ${seconds}s"
+    echo "== $target: $runs runs, at most ${seconds}s" >"$report"
     # New inputs go to the scratch folder; a crash is written there as crash-*.
     if ! "$build/fuzz/$target" -runs="$runs" -max_total_time="$seconds" -max_len=4096 \
         -timeout=10 -rss_limit_mb=3072 -print_final_stats=1 \
         -artifact_prefix="$scratch/$name/" "$scratch/$name" "$seeds" 2>"$scratch/$name.log"; then
-        tail -n 40 "$scratch/$name.log"
+        tail -n 40 "$scratch/$name.log" >>"$report"
         for crash in "$scratch/$name"/crash-* "$scratch/$name"/leak-* "$scratch/$name"/timeout-* \
             "$scratch/$name"/oom-*; do
             [ -f "$crash" ] || continue
-            echo "   input: $(basename "$crash") ($(wc -c <"$crash") bytes), kept in fuzz/found/"
+            echo "   input: $(basename "$crash") ($(wc -c <"$crash") bytes), kept in fuzz/found/" >>"$report"
             mkdir -p fuzz/found
             cp "$crash" "fuzz/found/$name-$(basename "$crash")"
         done
-        failed+=("$target")
+        touch "$scratch/$name.failed"
     else
-        grep -E '^stat::number_of_executed_units|^Done' "$scratch/$name.log" | tr '\n' ' '
-        echo
+        { grep -E '^stat::number_of_executed_units|^Done' "$scratch/$name.log" | tr '\n' ' ' || true; echo; } >>"$report"
     fi
+}
+
+# Each target is one process on one core: two run at a time, one per core, and the
+# reports come out in the targets' order.
+parallel=${PELMO_FUZZ_JOBS:-2}
+for target in $targets; do
+    while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+    fuzz "$target" &
+done
+wait
+failed=()
+for target in $targets; do
+    cat "$scratch/${target#fuzz_}.report"
+    if [ -f "$scratch/${target#fuzz_}.failed" ]; then failed+=("$target"); fi
 done
 
 if [ ${#failed[@]} -gt 0 ]; then

@@ -9,9 +9,14 @@ bash scripts/install-deps.sh "${BUILD_PACKAGES[@]}"
 source scripts/compiler-cache.sh
 
 build=build-asan
-# Debug: the sanitizers find the same faults, and it compiles in half the time.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELMO_SANITIZE=ON -DPELMO_BENCH=OFF >/dev/null
-cmake --build "$build"
+# Debug, so that assertions hold; lightly optimized with line tables only, as the
+# sanitizers' own guide advises: the faults found and the lines named in a report are
+# the same, it compiles in about the time of -O0 -g, and the tests run faster.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+    -DPELMO_SANITIZE=ON -DPELMO_BENCH=OFF >/dev/null
+# Only the test programs and the programs they start: the manual pages and the
+# package are not the sanitizers' business.
+cmake --build "$build" --target pelmo_test_programs
 
 if [ -f scripts/start-cups.sh ]; then
     source scripts/start-cups.sh
@@ -23,7 +28,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # theirs and once per process; ours are still reported.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
 
-# The install, assets and package tests check packaging and files, not the
-# program's memory; they run in the normal build.
+# The tests labelled "files" (install, package, manual pages, layering) check files,
+# not the program's memory; they run in the normal build.
 cd "$build"
-ctest --output-on-failure -j2 --timeout 600 -E '^(install|assets|package)$'
+ctest --output-on-failure -j2 --timeout 600 -LE '^files$'

@@ -49,7 +49,7 @@ class FakeDesktop : public SystemDesktop
     bool openUrl(const QUrl &url) override
     {
         opened.append(url);
-        return true;
+        return opensAddresses;
     }
 
     bool startProgram(const QString &program, const QStringList &arguments,
@@ -71,10 +71,11 @@ class FakeDesktop : public SystemDesktop
     QMessageBox::StandardButton answer = QMessageBox::Ok; // to every message box
     QString chosenFile;                                   // "" cancels the file-open dialog
     QString savedFile;                                    // "" cancels the file-save dialog
+    bool opensAddresses = true; // false: a desktop with no handler (no xdg-open)
 
     QList<Message> messages;
     QStringList fileFilters;    // of the last file-open dialog
     QStringList suggestedSaves; // what each file-save dialog offered
-    QList<QUrl> opened;
+    QList<QUrl> opened;         // every address asked for, opened or not
     QList<Start> started;
 };

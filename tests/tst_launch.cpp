@@ -157,6 +157,52 @@ class TestLaunch : public QObject
         QVERIFY(m_home->desktop.messages.isEmpty());
     }
 
+    void desktopCannotOpen_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("firstLine");
+        QTest::addColumn<QString>("place");
+        // clang-format off
+        QTest::newRow("manual")    << 1 << "説明書をデスクトップの既定のプログラムで開けませんでした。"     << "manual";
+        QTest::newRow("home page") << 2 << "ホームページをデスクトップの既定のプログラムで開けませんでした。" << "home";
+        // clang-format on
+    }
+
+    // No handler for files or addresses (no xdg-open): the user learns what to open by hand.
+    void desktopCannotOpen()
+    {
+        QFETCH(int, button);
+        QFETCH(QString, firstLine);
+        QFETCH(QString, place);
+        const QString expected =
+            place == "manual" ? m_programFolder + "/pelmo.htm" : QString(AppTexts::HomePage);
+        m_home->desktop.opensAddresses = false;
+        auto window = start();
+        window->CommandOption[button]->click();
+        QCOMPARE(m_home->desktop.opened.size(), 1);
+        QCOMPARE(m_home->desktop.messages.size(), 1);
+        const FakeDesktop::Message &message = m_home->desktop.messages[0];
+        QCOMPARE(message.icon, QMessageBox::Warning);
+        QCOMPARE(message.title, QStringLiteral("Pelmora[Quillon softアプリ]"));
+        QCOMPARE(message.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        const QStringList lines = message.text.split(u'\n');
+        QCOMPARE(lines.first(), firstLine);
+        // The file or address on a line of its own, whole, to be copied.
+        QCOMPARE(lines.last(), expected);
+    }
+
+    void homePageOfferWhenDesktopCannotOpen()
+    {
+        // Yes to installing a missing sibling, and the home page cannot be opened either.
+        m_home->desktop.answer = QMessageBox::Yes;
+        m_home->desktop.opensAddresses = false;
+        auto window = start();
+        window->CommandOption_Click(5);
+        QCOMPARE(m_home->desktop.opened, QList<QUrl>{QUrl(AppTexts::HomePage)});
+        QCOMPARE(m_home->desktop.messages.size(), 2);
+        QVERIFY(m_home->desktop.messages[1].text.endsWith(u'\n' + AppTexts::HomePage));
+    }
+
     void manualBesideTheProgram()
     {
         // The build puts the manual where the program looks for it.

@@ -27,6 +27,14 @@ QString printerSettingsPrompt()
            u'\n' + AskInstall;
 }
 
+// Names what could not be opened, so that the user can open it by hand.
+QString cannotOpenMessage(const QString &what, const QString &kind, const QString &place)
+{
+    return what + QStringLiteral("をデスクトップの既定のプログラムで開けませんでした。") + u'\n' +
+           QStringLiteral("ブラウザで次の") + kind + QStringLiteral("を開いてください。") + u'\n' +
+           u'\n' + place;
+}
+
 } // namespace
 
 Launcher::Launcher(Desktop &desktop, Facts facts, QWidget *window)
@@ -36,12 +44,23 @@ Launcher::Launcher(Desktop &desktop, Facts facts, QWidget *window)
 
 void Launcher::openManual()
 {
-    m_desktop.openUrl(QUrl::fromLocalFile(m_facts.programFolder + u'/' + Manual));
+    // A missing manual is the handler's to report; here only a desktop that opens nothing.
+    const QString manual = m_facts.programFolder + u'/' + Manual;
+    if (!m_desktop.openUrl(QUrl::fromLocalFile(manual)))
+        tellCannotOpen(cannotOpenMessage(QStringLiteral("説明書"), QStringLiteral("ファイル"),
+                                         QDir::toNativeSeparators(manual)));
 }
 
 void Launcher::openHomePage()
 {
-    m_desktop.openUrl(QUrl(m_facts.homePage));
+    if (!m_desktop.openUrl(QUrl(m_facts.homePage)))
+        tellCannotOpen(cannotOpenMessage(QStringLiteral("ホームページ"), QStringLiteral("アドレス"),
+                                         m_facts.homePage));
+}
+
+void Launcher::tellCannotOpen(const QString &text)
+{
+    m_desktop.ask(m_window, QMessageBox::Warning, text, m_facts.caption, QMessageBox::Ok);
 }
 
 void Launcher::launchSibling(SiblingPrograms::Which which)

@@ -9,7 +9,8 @@ class QWidget;
 
 // Starts the sibling programs and the printer-settings tool from the program's folder,
 // and opens the manual and the maker's home page. A program that is not there is
-// offered for installing from the home page.
+// offered for installing from the home page. When the desktop cannot open the manual
+// or the home page (no handler such as xdg-open), a message names the file or address.
 class Launcher
 {
   public:
@@ -30,6 +31,8 @@ class Launcher
     void openHomePage();
 
   private:
+    void tellCannotOpen(const QString &text);
+
     Desktop &m_desktop;
     Facts m_facts;
     QWidget *m_window;

@@ -12,6 +12,8 @@ QMessageBox::StandardButton SystemDesktop::ask(QWidget *parent, QMessageBox::Ico
 {
     // A hidden parent would keep the box from showing where the user looks.
     QMessageBox box(icon, title, text, buttons, parent && parent->isVisible() ? parent : nullptr);
+    // A path or an address in a message can be copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     return QMessageBox::StandardButton(box.exec());
 }
 

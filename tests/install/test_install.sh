@@ -124,7 +124,7 @@ check "scalable icon installed" test -f "$prefix/share/icons/hicolor/scalable/ap
 # in its own folder and its data folder under the user's data location.
 data=$scratch/data
 mkdir -p "$data"
-if output=$(cd "$scratch" && XDG_DATA_HOME=$data QT_QPA_PLATFORM=offscreen \
+if output=$(cd "$scratch" && XDG_DATA_HOME=$data \
         "$prefix/bin/pelmo" --self-check 2>"$scratch/self-check.err"); then
     pass
     manual=$(printf '%s\n' "$output" | sed -n 's/^manual=//p')

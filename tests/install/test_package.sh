@@ -33,7 +33,7 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null)
 
 # Building reuses the build: cpack stages what the build already made.
 out=$scratch/out
-if ! (cd "$scratch" && cpack --config "$build/CPackConfig.cmake" -B "$out") >"$scratch/cpack.log" 2>&1; then
+if ! (cd "$scratch" && cpack --config "$build/CPackPelmora.cmake" -B "$out") >"$scratch/cpack.log" 2>&1; then
     cat "$scratch/cpack.log"
     echo "FAIL: cpack"
     summary
@@ -73,9 +73,42 @@ recommends=$(relation_names Recommends)
 for name in qt6-image-formats-plugins qt6-qpa-plugins fonts-noto-cjk; do
     check "Depends names $name" grep -qx "$name" <<<"$depends"
 done
-for name in qt6-wayland qt6-translations-l10n cups-client; do
+# What the program is better with (xdg-open opens the manual and the home page).
+for name in qt6-wayland qt6-translations-l10n xdg-utils cups-client; do
     check "Recommends names $name" grep -qx "$name" <<<"$recommends"
 done
+# The README's table of run-time packages says why each is there: it and the package
+# name the same ones, each under the same relation.
+readme_names() { # the packages the README's table puts under relation $1
+    sed -n "s/^| \`\([a-z0-9.+-]*\)\` | $1 |.*/\1/p" "$source/README.md"
+}
+for relation in Depends Recommends; do
+    documented=$(readme_names "$relation")
+    check "the README's table has $relation rows" test -n "$documented"
+    for name in $documented; do
+        check "$relation names $name, as the README says" grep -qx "$name" <<<"$(relation_names "$relation")"
+    done
+done
+for name in $recommends; do
+    check "the README says why $name is recommended" grep -qx "$name" <<<"$(readme_names Recommends)"
+done
+# The dependencies the build names itself (the rest come from the programs' links).
+for name in $(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_DEPENDS "\(.*\)")$/\1/p' "$build/CPackPelmora.cmake" | tr -d ' ' | tr ',' ' '); do
+    check "the README says why the package depends on $name" grep -qx "$name" <<<"$(readme_names Depends)"
+done
+
+# Making the package builds what it holds and nothing else: no test, no benchmark.
+generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$build/CMakeCache.txt")
+if [ "$generator" = Ninja ]; then
+    ninja=$(sed -n 's/^CMAKE_MAKE_PROGRAM:[A-Z]*=//p' "$build/CMakeCache.txt")
+    commands=$("$ninja" -C "$build" -t commands package)
+    check "the package target links the program" grep -q -- '-o pelmo/pelmo ' <<<"$commands"
+    check "the package target links the sender" grep -q -- '-o pelmo/pelmo-send ' <<<"$commands"
+    built_tests=$(grep -oE '(tests|bench|fuzz)/CMakeFiles/[^/ ]+' <<<"$commands" | sort -u | tr '\n' ' ')
+    check "the package target builds no test or benchmark: $built_tests" test -z "$built_tests"
+else
+    echo "note: the $generator build is not checked for what the package target builds"
+fi
 
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
@@ -179,8 +212,9 @@ check "/usr/bin/pelmo resolves to /usr/lib/pelmo/pelmo" test "$(realpath /usr/bi
 
 home=$scratch/home
 mkdir -p "$home/data"
+# As a packager's script runs it: no display and no platform plug-in asked for.
 if output=$(cd "$home" && env -i PATH=/usr/bin:/bin HOME="$home" XDG_DATA_HOME="$home/data" \
-        QT_QPA_PLATFORM=offscreen /usr/bin/pelmo --self-check 2>"$scratch/self-check.err"); then
+        /usr/bin/pelmo --self-check 2>"$scratch/self-check.err"); then
     pass
     check "installed program finds its manual (got: $output)" grep -qx 'manual=/usr/lib/pelmo/pelmo.htm' <<<"$output"
     check "installed program's data folder (got: $output)" grep -qx "datafolder=$home/data/pelmo" <<<"$output"
@@ -188,6 +222,11 @@ else
     cat "$scratch/self-check.err"
     fail "/usr/bin/pelmo --self-check exited with an error"
 fi
+answered=$(env -i PATH=/usr/bin:/bin /usr/bin/pelmo --version 2>&1)
+check "installed pelmo --version answers without a display (got: $answered)" \
+    test "$answered" = "pelmo (Pelmora) $version"
+check "installed pelmo --help answers without a display" \
+    env -i PATH=/usr/bin:/bin sh -c '/usr/bin/pelmo --help | grep -q "^Usage: pelmo"'
 # No program is running for this user: the sender says so and exits 2.
 (cd "$home" && env -i PATH=/usr/bin:/bin HOME="$home" XDG_DATA_HOME="$home/data" \
     /usr/bin/pelmo-send 123_1 >/dev/null 2>&1)
