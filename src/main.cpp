@@ -47,6 +47,7 @@ int main(int argc, char *argv[])
     }
 
     SystemDesktop desktop;
+    options.showBeforeBuilding = true;
     Form1 window(options, desktop);
     window.load();
     ProgramEnding::watch(window);
