@@ -79,6 +79,12 @@ inline void printRow(const char *name, double ours, double reference, const char
     std::fflush(stdout);
 }
 
+inline void printRow(const QByteArray &name, double ours, double reference, const char *unit,
+                     double limit)
+{
+    printRow(name.constData(), ours, reference, unit, limit);
+}
+
 // A folder for the run's files: PELMO_BENCH_WORK (set by run.sh) or a temporary one.
 inline QString workFolder()
 {

@@ -2,6 +2,8 @@
 # Builds in Release and prints one table: for each case the median of our runs, the
 # median of the reference measured in the same run, and their ratio against the limit.
 # Usage: bench/run.sh [build folder]   (PELMO_BENCH_RUNS=N for more than 7 runs)
+# The rows named Xvfb (or X11 and a display) run the programs on a real X server: the
+# display's, or an Xvfb of their own when none takes clients (package xvfb).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}

@@ -1,5 +1,5 @@
 # Debian packages the program and its tests need; sourced by run.sh and test.sh.
-BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev
+BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
     qt6-image-formats-plugins qt6-qpa-plugins libqt6svg6 fonts-noto-cjk dpkg-dev file pkgconf
     libheif-dev)
 RUN_PACKAGES=(cups-client libheif1 qt6-translations-l10n xdg-utils)

@@ -22,6 +22,7 @@ int main(int argc, char *argv[])
     StartOptions options = StartOptions::fromApplication();
 
     SystemDesktop desktop;
+    options.showBeforeBuilding = true;
     Form1 window(options, desktop);
     // From the start: a stop that comes while a start-up message is open ends the
     // program as closing its window would.

@@ -44,6 +44,7 @@ class MainWindowTest : public QObject
     void applyPaperAdjustCopiesCurrentRow();
     void positionBoxTypingLimit();
     void picturesReadWhenAskedFor();
+    void shownBeforeBuilding();
 
   private:
     std::unique_ptr<Form1> makeWindow();
@@ -419,4 +420,61 @@ void MainWindowTest::picturesReadWhenAskedFor()
         for (int x = 0; x < shot.width(); ++x)
             colours.insert(shot.pixel(x, y));
     QVERIFY2(colours.size() > 2, qPrintable(QString::number(colours.size())));
+}
+
+namespace {
+
+// Notes when any window but the one given is first painted.
+class PaintWatch : public QObject
+{
+  public:
+    explicit PaintWatch(const QWidget *other) : m_other(other) { qApp->installEventFilter(this); }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    bool painted() const { return m_painted; }
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Paint && widget && widget->window() != m_other)
+            m_painted = true;
+        return false;
+    }
+
+  private:
+    const QWidget *m_other;
+    bool m_painted = false;
+};
+
+} // namespace
+
+// The program's own start puts the window on screen before building its controls: it
+// is painted first only once started, and then just as a window built hidden and shown.
+void MainWindowTest::shownBeforeBuilding()
+{
+    const std::unique_ptr<Form1> hidden = m_home->open();
+
+    StartOptions early = m_home->options;
+    early.showBeforeBuilding = true;
+    const PaintWatch watch(hidden.get());
+    const std::unique_ptr<Form1> shown = std::make_unique<Form1>(early, m_home->desktop);
+    QVERIFY(shown->isVisible());
+    shown->load();
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!watch.painted());
+    QTRY_VERIFY(watch.painted());
+
+    const QList<QWidget *> expected = hidden->findChildren<QWidget *>();
+    const QList<QWidget *> controls = shown->findChildren<QWidget *>();
+    QCOMPARE(controls.size(), expected.size());
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        const QString name = QString::fromLatin1(expected[i]->metaObject()->className()) + u' ' +
+                             expected[i]->objectName();
+        QVERIFY2(controls[i]->objectName() == expected[i]->objectName(), qPrintable(name));
+        QVERIFY2(controls[i]->isVisible() == expected[i]->isVisible(), qPrintable(name));
+        QVERIFY2(controls[i]->geometry() == expected[i]->geometry(), qPrintable(name));
+        QVERIFY2(controls[i]->font() == expected[i]->font(), qPrintable(name));
+    }
+    QCOMPARE(shown->windowIcon().availableSizes(), hidden->windowIcon().availableSizes());
+    QCOMPARE(shown->grab().toImage(), hidden->grab().toImage());
 }

@@ -76,8 +76,6 @@ Form1::Form1(const StartOptions &options, Desktop &desktop, QWidget *parent)
     initResources();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(AppTexts::WindowCaption);
-    setWindowIcon(AssetPictures::lazyIcon({{32, QStringLiteral(":/app/pelmora-32.png")},
-                                           {256, QStringLiteral(":/app/pelmora-256.png")}}));
     // Fixed single border with a minimize box only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -88,15 +86,26 @@ Form1::Form1(const StartOptions &options, Desktop &desktop, QWidget *parent)
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(192, 255, 192));
     setPalette(palette);
-    setFont(Fonts::proportionalGothic(9));
     setMouseTracking(true);
     AccessibleInterfaces::install();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
+    // Laying out the first text loads the font configuration and the Japanese faces: on
+    // X that kept the window off the screen for as long again as the rest of the start.
+    // The window goes on screen first; nothing is painted before the event loop runs,
+    // after load(), so the first frame still shows the finished window.
+    if (options.showBeforeBuilding)
+        show();
+    // Its pictures are read when the window system asks for them: after the window is up.
+    setWindowIcon(AssetPictures::lazyIcon({{32, QStringLiteral(":/app/pelmora-32.png")},
+                                           {256, QStringLiteral(":/app/pelmora-256.png")}}));
+    setFont(Fonts::proportionalGothic(9));
     buildControls();
     connectControls();
     buildKeyboard();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    if (isVisible())
+        showBuiltControls();
 }
 
 Form1::~Form1()
@@ -105,6 +114,16 @@ Form1::~Form1()
     // hidden on the way out would otherwise call handlers of a window half taken down.
     for (QObject *child : findChildren<QObject *>())
         QObject::disconnect(child, nullptr, this, nullptr);
+}
+
+void Form1::showBuiltControls()
+{
+    // A control made inside a visible window stays hidden until shown, where one made
+    // before the window was shown appears with it; those hidden on purpose stay hidden.
+    for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!control->isWindow() && !control->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            control->show();
+    }
 }
 
 double Form1::innerHeightMm() const

@@ -45,6 +45,9 @@ struct StartOptions
 {
     QString programFolder; // the folder of the executable, no trailing separator
     QString argument;      // the whole command-line argument text ("" for none)
+    // The program's own start: the window goes on screen before its controls are built
+    // (see Form1::Form1). Tests build it hidden.
+    bool showBeforeBuilding = false;
     static StartOptions fromApplication();
 };
 
@@ -61,7 +64,8 @@ class Form1 : public QWidget
     Form1(const StartOptions &options, Desktop &desktop, QWidget *parent = nullptr);
     ~Form1() override;
 
-    // Start-up: runs once before the window is first shown.
+    // Start-up: runs once before the window is first painted (and before it is shown,
+    // unless it was shown as it was built).
     void load();
     // How the program is being ended: by closing its window, or from outside (a stop
     // signal, the end of the desktop session), where nobody is there to answer a box.
@@ -224,6 +228,7 @@ class Form1 : public QWidget
 
   private:
     void buildControls();
+    void showBuiltControls();
     void buildToolbar();
     void buildSecondRow();
     void buildPreviewAreas();
