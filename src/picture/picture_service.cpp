@@ -2,6 +2,9 @@
 
 #include "base/file_replace.h"
 #include "base/regular_file.h"
+#include "picture/cmyk_jpeg.h"
+#include "picture/colour_management.h"
+#include "picture/exif_orientation.h"
 #include "picture/exif_thumbnail.h"
 #include "picture/heif_reader.h"
 #include "picture/picture_completeness.h"
@@ -120,8 +123,20 @@ Read readWithToolkit(QImageReader &reader, const QByteArray &data, int iconSize)
     // Turned by us rather than by the reader, so that a turn that finds no memory
     // is told apart from a damaged file.
     reader.setAutoTransform(false);
-    const QImageIOHandler::Transformations turn = reader.transformation();
-    QImage image = reader.read();
+    const bool jpeg = format == "jpeg";
+    QImageIOHandler::Transformations turn = reader.transformation();
+    if (jpeg)
+        turn = ExifOrientation::upright(data, turn);
+    QImage image;
+    if (const QByteArray cmyk = jpeg ? CmykJpeg::profileOf(data) : QByteArray(); !cmyk.isEmpty()) {
+        CmykJpeg::Result read = CmykJpeg::read(data, cmyk);
+        if (read.memoryShort)
+            return failed(Failure::TooLarge);
+        image = std::move(read.picture);
+    }
+    // A profile lcms2 does not take leaves the toolkit's own reading.
+    if (image.isNull())
+        image = reader.read();
     if (image.isNull())
         return failed(memoryShortFor(declared) ? Failure::TooLarge : Failure::Unreadable);
     if (!withinLimits(image.size()))
@@ -131,6 +146,8 @@ Read readWithToolkit(QImageReader &reader, const QByteArray &data, int iconSize)
         if (image.isNull())
             return failed(Failure::TooLarge);
     }
+    if (!ColourManagement::toSrgb(image, data, format))
+        return failed(Failure::TooLarge);
     image = upright(std::move(image), turn);
     if (image.isNull())
         return failed(Failure::TooLarge);
@@ -209,7 +226,8 @@ std::optional<LargePhoto> lookAtLargePhoto(const QString &path, int shortSide)
         return std::nullopt; // a long narrow strip: no reduced read is worth it
     const QSize reduced(std::max(1, stored.width() / divisor),
                         std::max(1, stored.height() / divisor));
-    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const bool turned = ExifOrientation::upright(*head, reader.transformation())
+                            .testFlag(QImageIOHandler::TransformationRotate90);
 
     // The file must still begin with the header just read: it may have been replaced.
     std::optional<QByteArray> read = RegularFile::readWhole(path, MaxFileBytes);
@@ -224,9 +242,23 @@ QImage reducedPicture(const LargePhoto &photo)
     MemoryReader memory(photo.data, "jpeg");
     QImageReader &reader = memory.reader;
     reader.setAutoTransform(false);
-    const QImageIOHandler::Transformations turn = reader.transformation();
-    reader.setScaledSize(photo.reducedSize);
-    return upright(reader.read(), turn);
+    const QImageIOHandler::Transformations turn =
+        ExifOrientation::upright(photo.data, reader.transformation());
+    QImage image;
+    if (const QByteArray cmyk = CmykJpeg::profileOf(photo.data); !cmyk.isEmpty()) {
+        const QSize stored = reader.size();
+        int divisor = 1;
+        while (divisor < 8 && stored.width() / (divisor * 2) >= photo.reducedSize.width())
+            divisor *= 2;
+        image = CmykJpeg::read(photo.data, cmyk, divisor).picture;
+    }
+    if (image.isNull()) {
+        reader.setScaledSize(photo.reducedSize);
+        image = reader.read();
+    }
+    if (!ColourManagement::toSrgb(image, photo.data, "jpeg"))
+        return {};
+    return upright(std::move(image), turn);
 }
 
 QImage embeddedThumbnail(const LargePhoto &photo)
@@ -262,7 +294,8 @@ QImage embeddedThumbnail(const LargePhoto &photo)
     MemoryReader memory(photo.data, "jpeg");
     QImageReader &reader = memory.reader;
     reader.setAutoTransform(false);
-    const QImageIOHandler::Transformations turn = reader.transformation();
+    const QImageIOHandler::Transformations turn =
+        ExifOrientation::upright(photo.data, reader.transformation());
     reader.setClipRect(QRect(0, 0, 16, 16));
     if (reader.read().isNull())
         return {};
