@@ -2,6 +2,7 @@
 // profile's own conversion makes of them (the toolkit's for RGB profiles, lcms2's for
 // CMYK), on screen and in the last-picture bitmap alike. Pictures without one are
 // left as they are.
+#include "heif_files.h"
 #include "picture/picture_service.h"
 #include "picture_files.h"
 
@@ -212,6 +213,59 @@ class ColourProfilesTest : public QObject
             const QList<QColor> reduced = patchCentres(PictureService::reducedPicture(*photo));
             QVERIFY2(meanDifference(reduced, expected) <= 3, qPrintable(describe(reduced)));
         }
+    }
+
+    // HEIC and AVIF describe their colours with an ICC profile or with coding points.
+    void heifColour_data()
+    {
+        QTest::addColumn<int>("codec");
+        QTest::addColumn<int>("space");
+        QTest::addColumn<bool>("asProfile");
+        const int heic = int(heif_compression_HEVC);
+        const int avif = int(heif_compression_AV1);
+        // clang-format off
+        QTest::newRow("HEIC, ProPhoto RGB profile") << heic << int(QColorSpace::ProPhotoRgb) << true;
+        QTest::newRow("HEIC, Display P3 profile")   << heic << int(QColorSpace::DisplayP3)   << true;
+        QTest::newRow("AVIF, Display P3 coded")     << avif << int(QColorSpace::DisplayP3)   << false;
+        // clang-format on
+    }
+
+    void heifColour()
+    {
+        QFETCH(int, codec);
+        QFETCH(int, space);
+        QFETCH(bool, asProfile);
+        QImage stored = patches(RgbPatches, 64);
+        stored.setColorSpace(QColorSpace(QColorSpace::NamedColorSpace(space)));
+        const QByteArray profile = stored.colorSpace().iccProfile();
+        const QByteArray bytes = HeifFiles::encode(
+            stored, heif_compression_format(codec), heif_orientation_normal,
+            [&](heif_image *image) {
+                if (asProfile) {
+                    heif_image_set_raw_color_profile(image, "prof", profile.constData(),
+                                                     size_t(profile.size()));
+                    return;
+                }
+                heif_color_profile_nclx *nclx = heif_nclx_color_profile_alloc();
+                heif_nclx_color_profile_set_color_primaries(nclx, 12);          // Display P3
+                heif_nclx_color_profile_set_transfer_characteristics(nclx, 13); // sRGB
+                heif_nclx_color_profile_set_matrix_coefficients(nclx, 6);
+                nclx->full_range_flag = 1;
+                heif_image_set_nclx_color_profile(image, nclx);
+                heif_nclx_color_profile_free(nclx);
+            });
+        QVERIFY2(!bytes.isEmpty(), "libheif has no encoder for this codec");
+        const QString file = m_dir->filePath(QStringLiteral("phone.sys"));
+        QVERIFY(writeBytes(file, bytes));
+
+        const QList<QColor> expected =
+            patchCentres(stored.convertedToColorSpace(QColorSpace::SRgb));
+        QVERIFY(meanDifference(patchCentres(stored), expected) > 4);
+        const PictureService::Read read = PictureService::readPicture(file);
+        QCOMPARE(read.failure, PictureService::Failure::None);
+        const QList<QColor> seen = patchCentres(read.picture);
+        QVERIFY2(meanDifference(seen, expected) <= 3,
+                 qPrintable(describe(seen) + " against " + describe(expected)));
     }
 
     void cmykProfile_data()

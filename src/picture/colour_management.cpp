@@ -45,6 +45,69 @@ QImage::Format convertibleFormat(const QImage &image)
     }
 }
 
+// Converts pixels in the given colour space to sRGB.
+bool convert(QImage &image, const QColorSpace &space)
+{
+    if (!space.isValid() || space == QColorSpace::SRgb)
+        return true;
+    const QImage::Format convertible = convertibleFormat(image);
+    if (image.format() != convertible) {
+        image.convertTo(convertible);
+        if (image.isNull())
+            return false;
+    }
+    image.setColorSpace(space);
+    image.convertToColorSpace(QColorSpace::SRgb);
+    return !image.isNull();
+}
+
+// The colour space of H.273 coding points, or none for those left alone.
+QColorSpace fromCodingPoints(int primaries, int transfer)
+{
+    using Transfer = QColorSpace::TransferFunction;
+    Transfer function = Transfer::SRgb;
+    float gamma = 0;
+    switch (transfer) {
+    case 1:    // BT.709
+    case 2:    // unspecified
+    case 6:    // BT.601
+    case 13:   // sRGB
+    case 14:   // BT.2020, 10 bits
+    case 15:   // BT.2020, 12 bits
+        break; // the camera curves are shown as sRGB, as browsers and viewers do
+    case 4:
+        function = Transfer::Gamma;
+        gamma = 2.2f;
+        break;
+    case 5:
+        function = Transfer::Gamma;
+        gamma = 2.8f;
+        break;
+    case 8:
+        function = Transfer::Linear;
+        break;
+    default:
+        return {};
+    }
+    const QPointF d65(0.3127, 0.3290);
+    switch (primaries) {
+    case 1: // BT.709, the primaries of sRGB
+    case 2: // unspecified
+        if (function == Transfer::SRgb)
+            return {};
+        return QColorSpace(QColorSpace::Primaries::SRgb, function, gamma);
+    case 12: // Display P3
+        return QColorSpace(QColorSpace::Primaries::DciP3D65, function, gamma);
+    case 9: // BT.2020
+        return QColorSpace(d65, {0.708, 0.292}, {0.170, 0.797}, {0.131, 0.046}, function, gamma);
+    case 11: // DCI-P3, its own white
+        return QColorSpace({0.314, 0.351}, {0.680, 0.320}, {0.265, 0.690}, {0.150, 0.060}, function,
+                           gamma);
+    default:
+        return {};
+    }
+}
+
 // RGB profiles the toolkit cannot read (table-based ones, as printers' and scanners'
 // software writes) go through lcms2.
 bool throughLcms(QImage &image, const QByteArray &profile)
@@ -78,21 +141,22 @@ bool toSrgb(QImage &image, QByteArrayView file, const QByteArray &format)
     if (format == "png" && !pngHasProfile(file))
         return true;
     const QColorSpace space = image.colorSpace();
-    if (space.isValid()) {
-        if (space == QColorSpace::SRgb)
-            return true;
-        const QImage::Format convertible = convertibleFormat(image);
-        if (image.format() != convertible) {
-            image.convertTo(convertible);
-            if (image.isNull())
-                return false;
-        }
-        image.convertToColorSpace(QColorSpace::SRgb);
-        return !image.isNull();
-    }
+    if (space.isValid())
+        return convert(image, space);
     if (format == "jpeg" || format == "jpg")
         return throughLcms(image, jpegProfile(file));
     return true;
+}
+
+bool toSrgb(QImage &image, const Description &colour)
+{
+    if (image.isNull())
+        return true;
+    if (!colour.profile.isEmpty()) {
+        const QColorSpace space = QColorSpace::fromIccProfile(colour.profile);
+        return space.isValid() ? convert(image, space) : throughLcms(image, colour.profile);
+    }
+    return convert(image, fromCodingPoints(colour.primaries, colour.transfer));
 }
 
 QByteArray jpegProfile(QByteArrayView jpeg)

@@ -16,6 +16,21 @@ namespace ColourManagement {
 // memory for the conversion could not be had.
 bool toSrgb(QImage &image, QByteArrayView file, const QByteArray &format);
 
+// How a file other than those the toolkit reads describes its colours (HEIF, AVIF):
+// an ICC profile, or the coding points of ITU-T H.273 (colour primaries and transfer
+// characteristics), 2 for unspecified.
+struct Description
+{
+    QByteArray profile;
+    int primaries = 2;
+    int transfer = 2;
+};
+
+// Converts decoded pixels so described to sRGB; false when the memory for it could
+// not be had. Coding points of sRGB, BT.709 or unspecified leave them as they are,
+// as do high-dynamic-range transfers (PQ, HLG), which need tone mapping.
+bool toSrgb(QImage &image, const Description &colour);
+
 // The ICC profile a JPEG carries in its APP2 segments, joined in their order; empty
 // when it has none or its pieces do not add up.
 QByteArray jpegProfile(QByteArrayView jpeg);
