@@ -33,6 +33,7 @@ class PhotoReadingTest : public QObject
     void jpegComesInUpright();
     void orientationOfEveryIntegerType_data();
     void orientationOfEveryIntegerType();
+    void largeMotionPhoto();
     void heifAndAvif_data();
     void heifAndAvif();
     void damagedHeifIsUnreadable();
@@ -143,6 +144,26 @@ void PhotoReadingTest::orientationOfEveryIntegerType()
     QCOMPARE(full.result().read.failure, Failure::None);
     QCOMPARE(full.result().read.picture.size(), QSize(1800, 2400));
     QCOMPARE(quarterColours(full.result().read.picture), upright);
+}
+
+// A phone's large motion photo: its picture is shown first and read in full like any
+// large photo; the video after it is not kept. Cut off inside its scan, it is refused.
+void PhotoReadingTest::largeMotionPhoto()
+{
+    const QByteArray jpeg = encode(quarters(2400, 1800), "JPEG");
+    QVERIFY(writeBytes(path("motion.jpg"), jpeg + motionVideo()));
+    const std::optional<PictureService::LargePhoto> photo =
+        PictureService::lookAtLargePhoto(path("motion.jpg"));
+    QVERIFY(photo);
+    QCOMPARE(photo->data, jpeg);
+    QCOMPARE(quarterColours(PictureService::reducedPicture(*photo)), (QList<QRgb>{R, G, B, W}));
+    const PictureService::Read read = PictureService::readPicture(path("motion.jpg"));
+    QCOMPARE(read.failure, Failure::None);
+    QCOMPARE(read.picture.size(), QSize(2400, 1800));
+
+    QVERIFY(writeBytes(path("cut.jpg"), jpeg.left(jpeg.size() * 2 / 3)));
+    QVERIFY(!PictureService::lookAtLargePhoto(path("cut.jpg")));
+    QCOMPARE(PictureService::readPicture(path("cut.jpg")).failure, Failure::Unreadable);
 }
 
 void PhotoReadingTest::heifAndAvif_data()

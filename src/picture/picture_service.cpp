@@ -7,6 +7,7 @@
 #include "picture/exif_orientation.h"
 #include "picture/exif_thumbnail.h"
 #include "picture/heif_reader.h"
+#include "picture/jpeg_segments.h"
 #include "picture/picture_completeness.h"
 
 #include <QBuffer>
@@ -231,8 +232,14 @@ std::optional<LargePhoto> lookAtLargePhoto(const QString &path, int shortSide)
 
     // The file must still begin with the header just read: it may have been replaced.
     std::optional<QByteArray> read = RegularFile::readWhole(path, MaxFileBytes);
-    if (!read || !read->startsWith(*head) || !PictureCompleteness::isWhole(*read, "jpeg"))
+    if (!read || !read->startsWith(*head))
         return std::nullopt;
+    const std::optional<qsizetype> end = JpegSegments::imageEnd(*read);
+    if (!end)
+        return std::nullopt; // cut off
+    // A motion photo's video is no part of the picture: the window need not hold it
+    // while the full read runs.
+    read->truncate(*end);
     return LargePhoto{std::move(*read), turned ? stored.transposed() : stored, reduced};
 }
 
