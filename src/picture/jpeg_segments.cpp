@@ -118,6 +118,11 @@ std::optional<qsizetype> imageEnd(QByteArrayView jpeg)
             return std::nullopt;
         at += 2 + length;
         if (marker == 0xDA) {
+            // An ordinary photo ends in the marker: a file cut inside a scan cannot (the
+            // coded data never holds it), so the walk through all of a large photo's
+            // coded data is spared.
+            if (!scanned && jpeg.endsWith("\xFF\xD9"))
+                return size;
             scanned = true;
             at = nextMarkerInScan(jpeg, at);
             if (at < 0)

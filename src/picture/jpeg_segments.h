@@ -22,8 +22,9 @@ bool visitHeader(QByteArrayView jpeg, const std::function<bool(const Segment &)>
 
 // The offset just past the end-of-image marker that ends the first picture's last
 // scan, walked from the start: what follows it (a phone's motion-photo video, padding,
-// a second picture) is no part of it. Nothing when the picture is cut off before it
-// or its structure is broken.
+// a second picture) is no part of it. A file that ends in that marker, its header
+// whole, ends there. Nothing when the picture is cut off before it or its structure is
+// broken.
 std::optional<qsizetype> imageEnd(QByteArrayView jpeg);
 
 // Whether a frame header (SOFn) says the picture has this many colour components.
