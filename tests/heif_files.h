@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <functional>
+
 #include <libheif/heif.h>
 
 namespace HeifFiles {
@@ -18,9 +20,11 @@ struct Thumbnail
 
 // Encodes the picture (opaque) with the given codec; the orientation is stored as the
 // file's rotation and mirroring, the pixels as given. Empty when no encoder is there.
+// describe, when given, sets the colour description (ICC profile, nclx) on the image.
 inline QByteArray encode(const QImage &picture, heif_compression_format codec,
                          heif_orientation orientation = heif_orientation_normal,
-                         Thumbnail thumbnail = {})
+                         Thumbnail thumbnail = {},
+                         const std::function<void(heif_image *)> &describe = {})
 {
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
     heif_context *context = heif_context_alloc();
@@ -37,6 +41,8 @@ inline QByteArray encode(const QImage &picture, heif_compression_format codec,
         uint8_t *plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
         for (int y = 0; y < rgb.height(); ++y)
             memcpy(plane + y * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
+        if (describe)
+            describe(image);
         heif_encoder_set_lossy_quality(encoder, 90);
         // x265's fastest: the tests' pictures are plain, and its default takes seconds.
         heif_encoder_set_parameter(encoder, "preset", "ultrafast");

@@ -166,23 +166,58 @@ inline QByteArray pngDeclaring(quint32 w, quint32 h)
     return pngHeaderOnly(w, h) + chunk("IDAT") + chunk("IEND");
 }
 
+// The integer types cameras store EXIF values as: phones write the Orientation tag as
+// a SHORT, some cameras as a LONG or a signed SLONG.
+enum class ExifType : quint16
+{
+    Short = 3,
+    Long = 4,
+    SLong = 9,
+};
+
 // A JPEG carrying an EXIF block with the given Orientation tag (1 to 8), as cameras
 // and phones write it: the pixels are stored as the sensor saw them.
-inline QByteArray jpegWithOrientation(const QImage &stored, quint16 orientation)
+inline QByteArray jpegWithOrientation(const QImage &stored, quint16 orientation,
+                                      ExifType type = ExifType::Short, bool bigEndian = false)
 {
-    QByteArray exif("Exif\0\0", 6);
-    exif += QByteArray("II*\0\x08\0\0\0", 8);          // little-endian TIFF, first directory at 8
-    exif += QByteArray("\x01\0", 2);                   // one entry
-    exif += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8); // Orientation, SHORT, count 1
-    char value[4] = {};
-    qToLittleEndian(orientation, value);
-    exif += QByteArray(value, 4);
-    exif += QByteArray(4, '\0'); // no further directory
+    QByteArray tiff = bigEndian ? QByteArray("MM\0*", 4) : QByteArray("II*\0", 4);
+    auto put = [&](quint32 v, int bytes) {
+        char b[4];
+        if (bytes == 2)
+            bigEndian ? qToBigEndian(quint16(v), b) : qToLittleEndian(quint16(v), b);
+        else
+            bigEndian ? qToBigEndian(v, b) : qToLittleEndian(v, b);
+        tiff += QByteArray(b, bytes);
+    };
+    put(8, 4); // the first directory, at 8
+    put(1, 2); // one entry: Orientation, of this type, count 1
+    put(0x0112, 2);
+    put(quint16(type), 2);
+    put(1, 4);
+    if (type == ExifType::Short) { // a SHORT sits in the first half of the value field
+        put(orientation, 2);
+        put(0, 2);
+    } else {
+        put(orientation, 4);
+    }
+    put(0, 4); // no further directory
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
     char length[2];
     qToBigEndian<quint16>(quint16(exif.size() + 2), length);
     const QByteArray app1 = QByteArray("\xFF\xE1", 2) + QByteArray(length, 2) + exif;
     const QByteArray jpeg = encode(stored, "JPEG");
     return jpeg.left(2) + app1 + jpeg.mid(2);
+}
+
+// What a phone appends to a motion photo: a video, whose bytes may well hold what
+// looks like JPEG scan and end markers.
+inline QByteArray motionVideo()
+{
+    return QByteArray("\0\0\0\x18"
+                      "ftypmp42",
+                      12) +
+           QByteArray("\xFF\xDA\0\0", 4) + QByteArray(64, 'v') +
+           QByteArray("\xFF\xD9\xFF\xDA\0\x0C", 6) + QByteArray(32, '\0');
 }
 
 // A JPEG whose first segment carries a whole small JPEG, as a camera's thumbnail: its
@@ -200,7 +235,8 @@ inline QByteArray jpegWithThumbnail(const QImage &photo)
 // A JPEG as a camera writes it: an EXIF block whose first directory holds the
 // Orientation tag and whose second points to a JPEG thumbnail inside the block.
 inline QByteArray jpegWithExifThumbnail(const QImage &stored, const QByteArray &thumbnail,
-                                        quint16 orientation = 1, bool bigEndian = false)
+                                        quint16 orientation = 1, bool bigEndian = false,
+                                        ExifType orientationType = ExifType::Short)
 {
     QByteArray tiff;
     auto put16 = [&](quint16 v) {
@@ -227,7 +263,7 @@ inline QByteArray jpegWithExifThumbnail(const QImage &stored, const QByteArray &
     tiff += bigEndian ? QByteArray("MM\0*", 4) : QByteArray("II*\0", 4);
     put32(8);
     put16(1); // the first directory, at 8
-    entry(0x0112, 3, orientation);
+    entry(0x0112, quint16(orientationType), orientation);
     put32(26); // the second directory, at 26
     put16(2);
     entry(0x0201, 4, 56); // the thumbnail right after the second directory

@@ -1,10 +1,12 @@
 // Photos as phones and cameras write them: turned by their stored orientation, in
 // HEIC and AVIF, and far larger than the pictures the sibling programs make.
 #include "heif_files.h"
+#include "picture/background_read.h"
 #include "picture/heif_reader.h"
 #include "picture/picture_service.h"
 #include "picture_files.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/resource.h>
@@ -30,6 +32,9 @@ class PhotoReadingTest : public QObject
     void init();
     void jpegComesInUpright_data();
     void jpegComesInUpright();
+    void orientationOfEveryIntegerType_data();
+    void orientationOfEveryIntegerType();
+    void largeMotionPhoto();
     void heifAndAvif_data();
     void heifAndAvif();
     void damagedHeifIsUnreadable();
@@ -88,6 +93,80 @@ void PhotoReadingTest::jpegComesInUpright()
     const std::optional<QImage> withIconSize = PictureService::loadPicture(path("photo.sys"), 16);
     QVERIFY(withIconSize);
     QCOMPARE(withIconSize->size(), size);
+}
+
+void PhotoReadingTest::orientationOfEveryIntegerType_data()
+{
+    QTest::addColumn<int>("typeNumber");
+    QTest::addColumn<bool>("bigEndian");
+    // clang-format off
+    QTest::newRow("SHORT")             << int(ExifType::Short) << false;
+    QTest::newRow("SHORT, big-endian") << int(ExifType::Short) << true;
+    QTest::newRow("LONG")              << int(ExifType::Long)  << false;
+    QTest::newRow("LONG, big-endian")  << int(ExifType::Long)  << true;
+    QTest::newRow("SLONG")             << int(ExifType::SLong) << false;
+    QTest::newRow("SLONG, big-endian") << int(ExifType::SLong) << true;
+    // clang-format on
+}
+
+// Orientation 6 read the same whatever integer type the camera chose, through every
+// reading of a photo: the whole read (dialog, drop, "Open with", hand-over), and a
+// large photo's first look, thumbnail, reduced read and full read on the worker.
+void PhotoReadingTest::orientationOfEveryIntegerType()
+{
+    QFETCH(int, typeNumber);
+    const ExifType type = ExifType(typeNumber);
+    QFETCH(bool, bigEndian);
+    const QList<QRgb> upright{B, R, W, G};
+
+    QVERIFY(
+        writeBytes(path("photo.jpg"), jpegWithOrientation(quarters(64, 32), 6, type, bigEndian)));
+    const PictureService::Read read = PictureService::readPicture(path("photo.jpg"));
+    QCOMPARE(read.failure, Failure::None);
+    QCOMPARE(read.picture.size(), QSize(32, 64));
+    QCOMPARE(quarterColours(read.picture), upright);
+
+    // 2400 x 1800 stored: a large photo, shown first from its thumbnail.
+    QVERIFY(writeBytes(path("large.jpg"), jpegWithExifThumbnail(quarters(2400, 1800),
+                                                                encode(quarters(240, 180), "JPEG"),
+                                                                6, bigEndian, type)));
+    const std::optional<PictureService::LargePhoto> photo =
+        PictureService::lookAtLargePhoto(path("large.jpg"));
+    QVERIFY(photo);
+    QCOMPARE(photo->fullSize, QSize(1800, 2400));
+    const QImage thumbnail = PictureService::embeddedThumbnail(*photo);
+    QCOMPARE(thumbnail.size(), QSize(180, 240));
+    QCOMPARE(quarterColours(thumbnail), upright);
+    const QImage reduced = PictureService::reducedPicture(*photo);
+    QCOMPARE(reduced.size(), photo->reducedSize.transposed());
+    QCOMPARE(quarterColours(reduced), upright);
+
+    BackgroundRead full(path("large.jpg"), photo->data, std::nullopt, 0);
+    QSignalSpy finished(&full, &BackgroundRead::finished);
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(full.result().read.failure, Failure::None);
+    QCOMPARE(full.result().read.picture.size(), QSize(1800, 2400));
+    QCOMPARE(quarterColours(full.result().read.picture), upright);
+}
+
+// A phone's large motion photo: its picture is shown first and read in full like any
+// large photo; the video after it is not kept. Cut off inside its scan, it is refused.
+void PhotoReadingTest::largeMotionPhoto()
+{
+    const QByteArray jpeg = encode(quarters(2400, 1800), "JPEG");
+    QVERIFY(writeBytes(path("motion.jpg"), jpeg + motionVideo()));
+    const std::optional<PictureService::LargePhoto> photo =
+        PictureService::lookAtLargePhoto(path("motion.jpg"));
+    QVERIFY(photo);
+    QCOMPARE(photo->data, jpeg);
+    QCOMPARE(quarterColours(PictureService::reducedPicture(*photo)), (QList<QRgb>{R, G, B, W}));
+    const PictureService::Read read = PictureService::readPicture(path("motion.jpg"));
+    QCOMPARE(read.failure, Failure::None);
+    QCOMPARE(read.picture.size(), QSize(2400, 1800));
+
+    QVERIFY(writeBytes(path("cut.jpg"), jpeg.left(jpeg.size() * 2 / 3)));
+    QVERIFY(!PictureService::lookAtLargePhoto(path("cut.jpg")));
+    QCOMPARE(PictureService::readPicture(path("cut.jpg")).failure, Failure::Unreadable);
 }
 
 void PhotoReadingTest::heifAndAvif_data()

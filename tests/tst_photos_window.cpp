@@ -65,18 +65,22 @@ class PhotosWindowTest : public QObject
 void PhotosWindowTest::uprightThroughEveryEntrance_data()
 {
     QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("type");
+    const std::pair<const char *, ExifType> types[] = {
+        {"SHORT", ExifType::Short}, {"LONG", ExifType::Long}, {"SLONG", ExifType::SLong}};
     for (const char *way : {"dialog", "drop", "hand-over argument", "open with", "hand-over key",
                             "restored last picture"})
-        // clang-format off
-        QTest::newRow(way) << QString::fromLatin1(way);
-    // clang-format on
+        for (const auto &[name, type] : types)
+            QTest::addRow("%s, %s", way, name) << QString::fromLatin1(way) << int(type);
 }
 
 void PhotosWindowTest::uprightThroughEveryEntrance()
 {
     QFETCH(QString, way);
-    // Stored 64 x 32, turned clockwise by its Orientation 6: 32 x 64 as seen.
-    const QByteArray photo = jpegWithOrientation(quarters(64, 32), 6);
+    QFETCH(int, type);
+    // Stored 64 x 32, turned clockwise by its Orientation 6: 32 x 64 as seen. Cameras
+    // store the tag as any of the integer types.
+    const QByteArray photo = jpegWithOrientation(quarters(64, 32), 6, ExifType(type), true);
     const QList<QRgb> upright{B, R, W, G};
     TestWindow home(way == "hand-over argument" ? QStringLiteral("qhollin") : QString());
     const QString data = home.dataFolder();

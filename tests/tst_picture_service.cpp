@@ -4,11 +4,28 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
 
 using namespace PictureFiles;
+
+namespace {
+
+// A JPEG in several scans, each refining the last.
+QByteArray progressiveJpeg(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setProgressiveScanWrite(true);
+    writer.write(image);
+    return bytes;
+}
+
+} // namespace
 
 class PictureServiceTest : public QObject
 {
@@ -60,6 +77,13 @@ void PictureServiceTest::loadsByContent_data()
     QTest::newRow("icon")               << encode(filled(32, 32, Qt::blue, QImage::Format_ARGB32), "ICO") << "icon.sys"    << QSize(32, 32)   << QColor(0, 0, 255);
     QTest::newRow("webp")               << encode(green, "WEBP")                                          << "a.sys"       << QSize(40, 30)   << QColor(0, 200, 0);
     QTest::newRow("tiff")               << encode(green, "TIFF")                                          << "b.sys"       << QSize(40, 30)   << QColor(0, 200, 0);
+    // A picture is whole when its own data is: what follows its end is no part of it.
+    QTest::newRow("motion photo")       << encode(green, "JPEG") + motionVideo()                          << "m.jpg"       << QSize(40, 30)   << QColor(0, 200, 0);
+    QTest::newRow("camera's motion photo") << jpegWithThumbnail(green) + motionVideo()                    << "c.jpg"       << QSize(40, 30)   << QColor(0, 200, 0);
+    QTest::newRow("progressive, video after") << progressiveJpeg(green) + motionVideo()                   << "p.jpg"       << QSize(40, 30)   << QColor(0, 200, 0);
+    QTest::newRow("jpeg, a second after it") << encode(green, "JPEG") + encode(filled(8, 8, Qt::red), "JPEG") << "two.jpg" << QSize(40, 30) << QColor(0, 200, 0);
+    QTest::newRow("jpeg, padding after it") << encode(green, "JPEG") + QByteArray(4096, '\0')            << "pad.jpg"     << QSize(40, 30)   << QColor(0, 200, 0);
+    QTest::newRow("png, data after IEND") << encode(green, "PNG") + motionVideo()                         << "after.png"   << QSize(40, 30)   << QColor(0, 200, 0);
     // clang-format on
 }
 
@@ -107,6 +131,10 @@ void PictureServiceTest::refusesWhatIsNoPicture_data()
     QTest::newRow("zero bytes")                 << "empty.bmp"   << QByteArray();
     QTest::newRow("text named jpg")             << "note.jpg"    << QByteArray("not a picture at all\r\n");
     QTest::newRow("truncated jpeg")             << "cut.jpg"     << jpeg.left(jpeg.size() / 2);
+    const QByteArray progressive = progressiveJpeg(photo);
+    const qsizetype secondScan = progressive.indexOf("\xFF\xDA", progressive.indexOf("\xFF\xDA") + 2);
+    QTest::newRow("progressive cut between scans") << "scans.jpg" << progressive.left(secondScan);
+    QTest::newRow("progressive cut in a scan")  << "scan.jpg"    << progressive.left(progressive.size() * 3 / 4);
     const QByteArray camera = jpegWithThumbnail(photo);
     QTest::newRow("truncated, thumbnail whole") << "thumb.jpg"   << camera.left(camera.size() / 2);
     QTest::newRow("truncated png")              << "cut.png"     << png.left(png.size() / 2);

@@ -26,10 +26,14 @@ namespace HeifLibrary {
     X(heif_image_handle_get_list_of_thumbnail_IDs)                                                 \
     X(heif_image_handle_get_number_of_thumbnails)                                                  \
     X(heif_image_handle_get_thumbnail)                                                             \
+    X(heif_image_handle_get_nclx_color_profile)                                                    \
+    X(heif_image_handle_get_raw_color_profile)                                                     \
+    X(heif_image_handle_get_raw_color_profile_size)                                                \
     X(heif_image_handle_get_width)                                                                 \
     X(heif_image_handle_has_alpha_channel)                                                         \
     X(heif_image_handle_release)                                                                   \
-    X(heif_image_release)
+    X(heif_image_release)                                                                          \
+    X(heif_nclx_color_profile_free)
 
 struct Functions
 {

@@ -1,5 +1,6 @@
 #include "picture/heif_reader.h"
 
+#include "picture/colour_management.h"
 #include "picture/heif_library.h"
 #include "picture/heif_orientation.h"
 #include "picture/picture_limits.h"
@@ -38,6 +39,30 @@ struct OptionsFree
 };
 using Context = std::unique_ptr<heif_context, ContextFree>;
 using Handle = std::unique_ptr<heif_image_handle, HandleRelease>;
+
+// The colour the file describes its pixels in: an ICC profile when it carries one,
+// else the coding points of its colour box (nclx). Nothing for neither.
+ColourManagement::Description colourOf(const heif_image_handle *handle)
+{
+    ColourManagement::Description colour;
+    if (const size_t size = lib().heif_image_handle_get_raw_color_profile_size(handle);
+        size > 0 && size < (size_t(1) << 24)) {
+        colour.profile.resize(qsizetype(size));
+        if (lib().heif_image_handle_get_raw_color_profile(handle, colour.profile.data()).code ==
+            heif_error_Ok)
+            return colour;
+        colour.profile.clear();
+    }
+    heif_color_profile_nclx *nclx = nullptr;
+    if (lib().heif_image_handle_get_nclx_color_profile(handle, &nclx).code == heif_error_Ok &&
+        nclx) {
+        colour.primaries = int(nclx->color_primaries);
+        colour.transfer = int(nclx->transfer_characteristics);
+    }
+    if (nclx)
+        lib().heif_nclx_color_profile_free(nclx);
+    return colour;
+}
 
 Outcome failureOf(const heif_error &error)
 {
@@ -112,6 +137,8 @@ Result decode(heif_image_handle *handle, bool asStored)
     const size_t rowBytes = size_t(width) * (alpha ? 4 : 3);
     for (int y = 0; y < height; ++y)
         std::memcpy(picture.scanLine(y), pixels + qsizetype(y) * stride, rowBytes);
+    if (!ColourManagement::toSrgb(picture, colourOf(handle.get())))
+        return {QImage(), Outcome::TooLarge};
     return {std::move(picture), Outcome::Read};
 }
 

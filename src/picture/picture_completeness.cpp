@@ -1,5 +1,7 @@
 #include "picture/picture_completeness.h"
 
+#include "picture/jpeg_segments.h"
+
 #include <QtEndian>
 #include <cstdlib>
 
@@ -17,19 +19,12 @@ quint32 le32(const QByteArray &data, qsizetype at)
     return qFromLittleEndian<quint32>(data.constData() + at);
 }
 
-// The last scan of a whole JPEG file is followed by the end-of-image marker: the last
-// end-of-image marker has a scan before it and none after it. Sought from the end,
-// that marker lies a few bytes away in a whole file, where the last scan lies near the
-// start of a photo and a search back to it read the whole file. (Neither marker can
-// stand inside the coded data; an embedded thumbnail has both, before the photo's own
-// scan.)
+// A JPEG is whole when its own data is: the segments from its start up to the
+// end-of-image marker that closes its last scan. Whatever follows that marker (a
+// phone's motion-photo video, a camera's second picture, padding) is no part of it.
 bool jpegIsWhole(const QByteArray &data)
 {
-    const QByteArrayView scan("\xFF\xDA", 2);
-    const qsizetype end = data.lastIndexOf(QByteArrayView("\xFF\xD9", 2));
-    if (end < 0 || data.indexOf(scan, end) >= 0)
-        return false;
-    return data.indexOf(scan) >= 0;
+    return JpegSegments::imageEnd(data).has_value();
 }
 
 // Chunks follow the signature back to back, each a length, a type, the data and a

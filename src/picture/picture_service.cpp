@@ -3,8 +3,12 @@
 #include "base/file_replace.h"
 #include "base/regular_file.h"
 #include "picture/bitmap_preview.h"
+#include "picture/cmyk_jpeg.h"
+#include "picture/colour_management.h"
+#include "picture/exif_orientation.h"
 #include "picture/exif_thumbnail.h"
 #include "picture/heif_reader.h"
+#include "picture/jpeg_segments.h"
 #include "picture/picture_completeness.h"
 
 #include <QBuffer>
@@ -121,8 +125,20 @@ Read readWithToolkit(QImageReader &reader, const QByteArray &data, int iconSize)
     // Turned by us rather than by the reader, so that a turn that finds no memory
     // is told apart from a damaged file.
     reader.setAutoTransform(false);
-    const QImageIOHandler::Transformations turn = reader.transformation();
-    QImage image = reader.read();
+    const bool jpeg = format == "jpeg";
+    QImageIOHandler::Transformations turn = reader.transformation();
+    if (jpeg)
+        turn = ExifOrientation::upright(data, turn);
+    QImage image;
+    if (const QByteArray cmyk = jpeg ? CmykJpeg::profileOf(data) : QByteArray(); !cmyk.isEmpty()) {
+        CmykJpeg::Result read = CmykJpeg::read(data, cmyk);
+        if (read.memoryShort)
+            return failed(Failure::TooLarge);
+        image = std::move(read.picture);
+    }
+    // A profile lcms2 does not take leaves the toolkit's own reading.
+    if (image.isNull())
+        image = reader.read();
     if (image.isNull())
         return failed(memoryShortFor(declared) ? Failure::TooLarge : Failure::Unreadable);
     if (!withinLimits(image.size()))
@@ -132,6 +148,8 @@ Read readWithToolkit(QImageReader &reader, const QByteArray &data, int iconSize)
         if (image.isNull())
             return failed(Failure::TooLarge);
     }
+    if (!ColourManagement::toSrgb(image, data, format))
+        return failed(Failure::TooLarge);
     image = upright(std::move(image), turn);
     if (image.isNull())
         return failed(Failure::TooLarge);
@@ -275,11 +293,18 @@ std::optional<LargePhoto> lookAtLargePhoto(const QString &path, int shortSide)
         return std::nullopt; // a long narrow strip: no reduced read is worth it
     const QSize reduced(std::max(1, stored.width() / divisor),
                         std::max(1, stored.height() / divisor));
-    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const bool turned = ExifOrientation::upright(*head, reader.transformation())
+                            .testFlag(QImageIOHandler::TransformationRotate90);
 
     std::optional<QByteArray> read = readWholeStarting(path, *head);
-    if (!read || !PictureCompleteness::isWhole(*read, "jpeg"))
+    if (!read)
         return std::nullopt;
+    const std::optional<qsizetype> end = JpegSegments::imageEnd(*read);
+    if (!end)
+        return std::nullopt; // cut off
+    // A motion photo's video is no part of the picture: the window need not hold it
+    // while the full read runs.
+    read->truncate(*end);
     return LargePhoto{std::move(*read), turned ? stored.transposed() : stored, reduced};
 }
 
@@ -291,9 +316,23 @@ QImage reducedPicture(const LargePhoto &photo)
     MemoryReader memory(photo.data, "jpeg");
     QImageReader &reader = memory.reader;
     reader.setAutoTransform(false);
-    const QImageIOHandler::Transformations turn = reader.transformation();
-    reader.setScaledSize(photo.reducedSize);
-    return upright(reader.read(), turn);
+    const QImageIOHandler::Transformations turn =
+        ExifOrientation::upright(photo.data, reader.transformation());
+    QImage image;
+    if (const QByteArray cmyk = CmykJpeg::profileOf(photo.data); !cmyk.isEmpty()) {
+        const QSize stored = reader.size();
+        int divisor = 1;
+        while (divisor < 8 && stored.width() / (divisor * 2) >= photo.reducedSize.width())
+            divisor *= 2;
+        image = CmykJpeg::read(photo.data, cmyk, divisor).picture;
+    }
+    if (image.isNull()) {
+        reader.setScaledSize(photo.reducedSize);
+        image = reader.read();
+    }
+    if (!ColourManagement::toSrgb(image, photo.data, "jpeg"))
+        return {};
+    return upright(std::move(image), turn);
 }
 
 QImage embeddedThumbnail(const LargePhoto &photo)
@@ -321,7 +360,8 @@ QImage embeddedThumbnail(const LargePhoto &photo)
     MemoryReader memory(photo.data, "jpeg");
     QImageReader &reader = memory.reader;
     reader.setAutoTransform(false);
-    const QImageIOHandler::Transformations turn = reader.transformation();
+    const QImageIOHandler::Transformations turn =
+        ExifOrientation::upright(photo.data, reader.transformation());
     reader.setClipRect(QRect(0, 0, 16, 16));
     if (reader.read().isNull())
         return {};
