@@ -125,13 +125,18 @@ LimitedLineEdit *AdjustPanel::box(int row, int column) const
     return boxes[column];
 }
 
-// A "," typed into a box comes back as the stored ".".
+// A "," typed into a box comes back as the stored "." where it was typed; a value the
+// program sets (a restore) shows from its start.
 void AdjustPanel::showCorrection(int row, int column)
 {
     LimitedLineEdit *edit = box(row, column);
     const QString text = m_corrections.text(row, column);
-    if (edit->text() != text)
-        edit->setText(text);
+    if (edit->text() == text)
+        return;
+    if (edit->isModified())
+        edit->correctTyping(text);
+    else
+        edit->showValue(text);
 }
 
 void AdjustPanel::showRowName(int row)
