@@ -48,6 +48,14 @@ std::pair<int, int> shownEnds(QLineEdit *box)
             box->cursorPositionAt(QPoint(box->width() - 1, middle))};
 }
 
+void focus(QWidget *window, QWidget *box)
+{
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+}
+
 } // namespace
 
 void ShownValuesTest::writtenValueShowsItsStart_data()
@@ -85,9 +93,7 @@ void ShownValuesTest::writtenValueShowsItsStart()
         w = &pw.start();
         box = way == "restore" ? static_cast<QLineEdit *>(w->TextImg1Ichi[0])
                                : w->adjustPanel()->TextPt[0];
-        w->CommandOption_Click(0);
-        w->CommandAdjust_Click();
-        w->setFocus(); // the panel's box selects its text as it takes the focus
+        w->adjustPanel()->show();
     } else if (way == "centre across" || way == "centre along") {
         QVERIFY(w->LoadIntoPreview(pw.write("p.png", filled(1603, 1931, Qt::red)), false));
         const int button = way == "centre across" ? 1 : 2;
@@ -101,6 +107,8 @@ void ShownValuesTest::writtenValueShowsItsStart()
     } else if (way == "drag") {
         QVERIFY(w->LoadIntoPreview(pw.write("p.png", filled(200, 100, Qt::red)), false));
         w->selectPaper(paperIndex(*w, QStringLiteral("洋型２号封筒横")));
+        box = w->TextImg1Ichi[0];
+        focus(w, box); // where the user typed a position before
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(0, 0),
                           w->Picture2->image1()->mapToGlobal(QPointF(0, 0)), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
@@ -115,16 +123,16 @@ void ShownValuesTest::writtenValueShowsItsStart()
         QDragMoveEvent move(QPoint(38, 57), Qt::MoveAction, data.get(), Qt::LeftButton,
                             Qt::NoModifier);
         QApplication::sendEvent(w->Picture2->canvas(), &move);
-        box = w->TextImg1Ichi[0];
         QCOMPARE(box->text(), text); // shown while the drag goes on
         QCOMPARE(shownEnds(box).first, 0);
         QApplication::sendEvent(w->Picture2->canvas(), &drop);
+        QVERIFY(box->hasFocus());
     } else if (way == "paper") {
-        // The same place on a paper of another scale; the box keeps the focus.
-        QCOMPARE(w->TextImg1Ichi[1]->text(), QStringLiteral("28.22222"));
-        w->TextImg1Ichi[1]->setFocus();
-        w->selectPaper(paperIndex(*w, QStringLiteral("洋型２号封筒横")));
+        // The same place on a paper of another scale, written into the box with the focus.
         box = w->TextImg1Ichi[1];
+        QCOMPARE(box->text(), QStringLiteral("28.22222"));
+        focus(w, box);
+        w->selectPaper(paperIndex(*w, QStringLiteral("洋型２号封筒横")));
     } else if (way == "copies") {
         print = std::make_unique<ShownPrintDialog>(pw.desktop);
         box = print->dialog.TextPrt;
