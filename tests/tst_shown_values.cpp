@@ -164,6 +164,7 @@ void ShownValuesTest::typingKeepsTheCursor_data()
     QTest::newRow("position, at the end")      << "position"   << "12"  << 2 << ".5" << "12.5";
     // The "," comes back as the stored ".", where it was typed.
     QTest::newRow("correction, comma")         << "correction" << "15"  << 1 << ","  << "1.5";
+    QTest::newRow("correction, full-width")    << "correction" << ""    << 0 << "１，５" << "1.5";
     // The copies box makes a whole number of "2.5" before the key goes in.
     QTest::newRow("copies, before a fraction") << "copies"     << "2.5" << 0 << "1"  << "12";
     QTest::newRow("copies, in the middle")     << "copies"     << "12"  << 1 << "3"  << "132";
@@ -192,7 +193,8 @@ void ShownValuesTest::typingKeepsTheCursor()
     edit->setText(before);
     edit->setFocus();
     edit->setCursorPosition(cursor);
-    QTest::keyClicks(edit, typed);
+    for (QChar c : typed) // keyClicks would take "１" for a Latin-1 character
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
     QCOMPARE(edit->text(), after);
     QCOMPARE(edit->cursorPosition(), cursor + int(typed.size()));
     if (box == "position") // what is typed still moves the picture
