@@ -331,7 +331,8 @@ void FormPrt::TextPrt_KeyDown(int key)
     // Rewriting an unchanged text would drop the selection the next key replaces.
     if (text == TextPrt->text())
         return;
-    // The arrows count; any other key is typing, which goes on where the cursor was.
+    // An arrow key steps the count, a value of the program's; any other key is the user's
+    // typing, which goes on where the cursor was.
     if (step != 0)
         TextPrt->showValue(text);
     else
