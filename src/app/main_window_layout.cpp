@@ -21,7 +21,7 @@ namespace {
 // magnification in force may be typed rather than an item: its own lines below.
 struct Field
 {
-    std::variant<QComboBox *, QLabel *, QLineEdit *> control;
+    std::variant<QComboBox *, QLabel *, LimitedLineEdit *, QLineEdit *> control;
     std::optional<QString> SettingsFile::Values::*setting = nullptr; // null: not saved
     QString PrintJob::LayoutTexts::*print = nullptr;                 // null: not printed
     void (Form1::*select)(int) = nullptr; // a list's selection, raising its event
@@ -116,6 +116,8 @@ void Form1::applySettings(const SettingsFile::Values &values)
                 (this->*field.select)(*index);
         } else if (auto *const *label = std::get_if<QLabel *>(&field.control)) {
             (*label)->setText(text);
+        } else if (auto *const *box = std::get_if<LimitedLineEdit *>(&field.control)) {
+            (*box)->showValue(text);
         } else {
             std::get<QLineEdit *>(field.control)->setText(text);
         }

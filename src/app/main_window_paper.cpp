@@ -60,13 +60,8 @@ void Form1::ReadPlacement()
 
 void Form1::ShowPlacement()
 {
-    TextImg1Ichi[0]->setText(NumberRules::singleToText(m_imagePosX));
-    TextImg1Ichi[1]->setText(NumberRules::singleToText(m_imagePosY));
-    // The narrow boxes show a long written position from its start.
-    for (LimitedLineEdit *box : TextImg1Ichi) {
-        if (!box->hasFocus())
-            box->setCursorPosition(0);
-    }
+    TextImg1Ichi[0]->showValue(NumberRules::singleToText(m_imagePosX));
+    TextImg1Ichi[1]->showValue(NumberRules::singleToText(m_imagePosY));
 }
 
 void Form1::ComboIbai_Click()
@@ -114,9 +109,9 @@ void Form1::FitToPaper()
         return;
     applyMagnification(LayoutRules::fitMagnification(paper, picture, MarginMm));
     // Centred as the two centring buttons do, from the print size as shown.
-    TextImg1Ichi[0]->setText(
+    TextImg1Ichi[0]->showValue(
         NumberRules::doubleToText((paper.width() - textToNumber(LabelPicsize[2]->text())) / 2));
-    TextImg1Ichi[1]->setText(
+    TextImg1Ichi[1]->showValue(
         NumberRules::doubleToText((paper.height() - textToNumber(LabelPicsize[3]->text())) / 2));
 }
 
@@ -144,12 +139,12 @@ void Form1::Command1_Click(int index)
         RotatePicture();
         break;
     case 1:
-        TextImg1Ichi[0]->setText(NumberRules::doubleToText(
+        TextImg1Ichi[0]->showValue(NumberRules::doubleToText(
             (textToNumber(LabelSize[0]->text()) - textToNumber(LabelPicsize[2]->text())) / 2));
         TextImg1Ichi[0]->setFocus(Qt::OtherFocusReason);
         break;
     case 2:
-        TextImg1Ichi[1]->setText(NumberRules::doubleToText(
+        TextImg1Ichi[1]->showValue(NumberRules::doubleToText(
             (textToNumber(LabelSize[1]->text()) - textToNumber(LabelPicsize[3]->text())) / 2));
         TextImg1Ichi[1]->setFocus(Qt::OtherFocusReason);
         break;

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 using Units::twipsRect;
 
@@ -102,8 +103,10 @@ AdjustPanel::AdjustPanel(PaperCorrections &corrections, QWidget *parent)
         for (int column = 0; column < PaperCorrections::Columns; ++column) {
             LimitedLineEdit *edit = box(i, column);
             showCorrection(i, column);
-            connect(edit, &QLineEdit::textChanged, this,
-                    [this, edit, i, column] { m_corrections.setText(i, column, edit->text()); });
+            connect(edit, &QLineEdit::textChanged, this, [this, edit, i, column] {
+                const QScopedValueRollback<LimitedLineEdit *> storing(m_storing, edit);
+                m_corrections.setText(i, column, edit->text());
+            });
             connect(edit, &LimitedLineEdit::focusGained, edit, [edit] { edit->selectAll(); });
         }
     }
@@ -125,13 +128,18 @@ LimitedLineEdit *AdjustPanel::box(int row, int column) const
     return boxes[column];
 }
 
-// A "," typed into a box comes back as the stored ".".
+// A "," typed into a box comes back as the stored "." where it was typed; a value the
+// program sets (a restore) shows from its start.
 void AdjustPanel::showCorrection(int row, int column)
 {
     LimitedLineEdit *edit = box(row, column);
     const QString text = m_corrections.text(row, column);
-    if (edit->text() != text)
-        edit->setText(text);
+    if (edit->text() == text)
+        return;
+    if (edit == m_storing)
+        edit->correctTyping(text);
+    else
+        edit->showValue(text);
 }
 
 void AdjustPanel::showRowName(int row)

@@ -48,4 +48,6 @@ class AdjustPanel : public QFrame
     LimitedLineEdit *box(int row, int column) const;
 
     PaperCorrections &m_corrections;
+    // The box whose own change is being stored: what comes back is the user's typing.
+    LimitedLineEdit *m_storing = nullptr;
 };

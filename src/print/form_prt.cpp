@@ -148,7 +148,7 @@ void FormPrt::buildControls()
     TextPrt->setObjectName(QStringLiteral("TextPrt"));
     TextPrt->setFont(listFont(14.25));
     TextPrt->setGeometry(twipsRect(1200, BottomRowTop, 615, 420));
-    TextPrt->setText(QStringLiteral("1"));
+    TextPrt->showValue(QStringLiteral("1"));
     TextPrt->setAccessibleName(LabelPrt[1]->text());
     TextFit::shrinkToFit(TextPrt);
 
@@ -314,9 +314,9 @@ void FormPrt::FillPaperList()
 void FormPrt::CommandC_Click(int index)
 {
     const double value = textToNumber(TextPrt->text()) + (index == 0 ? 1 : -1);
-    TextPrt->setText(NumberRules::doubleToText(value));
+    TextPrt->showValue(NumberRules::doubleToText(value));
     if (textToNumber(TextPrt->text()) < 1)
-        TextPrt->setText(QStringLiteral("1"));
+        TextPrt->showValue(QStringLiteral("1"));
     TextPrt->setFocus(Qt::OtherFocusReason);
 }
 
@@ -329,8 +329,14 @@ void FormPrt::TextPrt_KeyDown(int key)
     if (NumberRules::textToWhole(text).value_or(0) < 1)
         text = QStringLiteral("1");
     // Rewriting an unchanged text would drop the selection the next key replaces.
-    if (text != TextPrt->text())
-        TextPrt->setText(text);
+    if (text == TextPrt->text())
+        return;
+    // An arrow key steps the count, a value of the program's; any other key is the user's
+    // typing, which goes on where the cursor was.
+    if (step != 0)
+        TextPrt->showValue(text);
+    else
+        TextPrt->correctTyping(text);
 }
 
 bool FormPrt::eventFilter(QObject *watched, QEvent *event)
@@ -343,9 +349,9 @@ bool FormPrt::eventFilter(QObject *watched, QEvent *event)
 void FormPrt::ClosePrintDialog(int result)
 {
     LabelBool->setText(NumberRules::wholeToText(result));
-    TextPrt->setText(HalfWidth::fold(TextPrt->text()));
+    TextPrt->showValue(HalfWidth::fold(TextPrt->text()));
     if (textToNumber(TextPrt->text()) < 1)
-        TextPrt->setText(QStringLiteral("1"));
+        TextPrt->showValue(QStringLiteral("1"));
     // A failed write keeps the previous file whole; the choice is then not remembered.
     PrintChoiceFile::write(printChoicePath(), ComboPrt->currentText(), ComboPSL->currentText());
     done(result == 0 ? QDialog::Accepted : QDialog::Rejected);

@@ -41,3 +41,18 @@ void LimitedLineEdit::focusInEvent(QFocusEvent *event)
     QLineEdit::focusInEvent(event);
     emit focusGained();
 }
+
+void LimitedLineEdit::showValue(const QString &text)
+{
+    // setText leaves the cursor at the end, and a narrow box then scrolls to the tail:
+    // "56.44444" would read as ".44444".
+    setText(text);
+    home(false);
+}
+
+void LimitedLineEdit::correctTyping(const QString &text)
+{
+    const int typedAt = cursorPosition();
+    setText(text);
+    setCursorPosition(qMin(typedAt, int(this->text().size())));
+}

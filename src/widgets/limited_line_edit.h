@@ -15,6 +15,12 @@ class LimitedLineEdit : public QLineEdit
     int index = -1;
     int typingLimit() const { return m_limit; }
 
+    // A value the program writes: shown from its first character, as desktop edit boxes
+    // show a text set on them, however narrow the box. Raises textChanged as setText does.
+    void showValue(const QString &text);
+    // A correction of what the user is typing: the cursor stays where the user typed.
+    void correctTyping(const QString &text);
+
   signals:
     void focusGained();
 
