@@ -19,6 +19,18 @@ std::optional<QRectF> darkBox(const QImage &image)
     return InkBox::of(image, DotsPerMm);
 }
 
+bool withinAPixel(const QRectF &box, const QRectF &seen)
+{
+    const double pixel = 1 / DotsPerMm;
+    return qAbs(box.left() - seen.left()) <= pixel && qAbs(box.top() - seen.top()) <= pixel &&
+           qAbs(box.width() - seen.width()) <= pixel && qAbs(box.height() - seen.height()) <= pixel;
+}
+
+QString describe(const QRectF &r)
+{
+    return QString("%1, %2 size %3 x %4").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height());
+}
+
 QImage black(int width, int height)
 {
     QImage picture(width, height, QImage::Format_RGB32);
@@ -67,15 +79,7 @@ void PrintPaintTest::pictureOnTheSheet()
     QCOMPARE(image.size(), QSize(1000, 1500));
     const std::optional<QRectF> box = darkBox(image);
     QVERIFY(box);
-    const double pixel = 1 / DotsPerMm;
-    QVERIFY2(qAbs(box->left() - seen.left()) <= pixel && qAbs(box->top() - seen.top()) <= pixel &&
-                 qAbs(box->width() - seen.width()) <= pixel &&
-                 qAbs(box->height() - seen.height()) <= pixel,
-             qPrintable(QString("%1, %2 size %3 x %4")
-                            .arg(box->left())
-                            .arg(box->top())
-                            .arg(box->width())
-                            .arg(box->height())));
+    QVERIFY2(withinAPixel(*box, seen), qPrintable(describe(*box)));
     // The printable area's outline is light: it never reaches the paper.
     QVERIFY(qGray(image.pixel(int(printable.left() * DotsPerMm) + 1, 600)) >= 128);
 }
@@ -113,15 +117,7 @@ void PrintPaintTest::turnedOntoTheSheet()
     const std::optional<QRectF> box =
         darkBox(PrintPaint::renderSheet(sheet, DotsPerMm, job, 0, black(30, 40)));
     QVERIFY(box);
-    const double pixel = 1 / DotsPerMm;
-    QVERIFY2(qAbs(box->left() - seen.left()) <= pixel && qAbs(box->top() - seen.top()) <= pixel &&
-                 qAbs(box->width() - seen.width()) <= pixel &&
-                 qAbs(box->height() - seen.height()) <= pixel,
-             qPrintable(QString("%1, %2 size %3 x %4")
-                            .arg(box->left())
-                            .arg(box->top())
-                            .arg(box->width())
-                            .arg(box->height())));
+    QVERIFY2(withinAPixel(*box, seen), qPrintable(describe(*box)));
 }
 
 void PrintPaintTest::everyCopyHasItsPage()
