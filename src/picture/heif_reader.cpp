@@ -137,7 +137,7 @@ Result decode(heif_image_handle *handle, bool asStored)
     const size_t rowBytes = size_t(width) * (alpha ? 4 : 3);
     for (int y = 0; y < height; ++y)
         std::memcpy(picture.scanLine(y), pixels + qsizetype(y) * stride, rowBytes);
-    if (!ColourManagement::toSrgb(picture, colourOf(handle.get())))
+    if (!ColourManagement::toSrgb(picture, colourOf(handle)))
         return {QImage(), Outcome::TooLarge};
     return {std::move(picture), Outcome::Read};
 }
