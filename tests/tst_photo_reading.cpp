@@ -143,6 +143,7 @@ void PhotoReadingTest::orientationOfEveryIntegerType()
 
     BackgroundRead full(path("large.jpg"), photo->data, std::nullopt, 0);
     QSignalSpy finished(&full, &BackgroundRead::finished);
+    full.start();
     QVERIFY(finished.wait(20000));
     QCOMPARE(full.result().read.failure, Failure::None);
     QCOMPARE(full.result().read.picture.size(), QSize(1800, 2400));
