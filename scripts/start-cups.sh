@@ -14,6 +14,27 @@ pelmo_cups_running() {
     lpstat -r 2>/dev/null | grep -q 'scheduler is running'
 }
 
+# A queue on a PPD that writes its jobs as PDF files into OUT/<user> through cups-pdf, with
+# a configuration of its own (the NAME in the device URI picks it), so the system's
+# cups-pdf queue keeps its settings. Runs its commands through ${pelmo_as_root[@]}.
+#   pelmo_cups_pdf_queue QUEUE NAME OUT PPD [lpadmin option...]
+pelmo_cups_pdf_queue() {
+    local queue=$1 name=$2 out=$3 ppd=$4
+    shift 4
+    "${pelmo_as_root[@]}" tee "/etc/cups/cups-pdf-$name.conf" >/dev/null <<CONF
+Out $out/\${USER}
+AnonDirName $out/anonymous
+Label 1
+Grp lpadmin
+DecodeHexStrings 1
+CONF
+    "${pelmo_as_root[@]}" mkdir -p "$out"
+    "${pelmo_as_root[@]}" lpadmin -p "$queue" -E -v "cups-pdf:/$name" -P "$ppd" "$@" \
+        -o printer-error-policy=abort-job || return 1
+    "${pelmo_as_root[@]}" cupsenable "$queue"
+    "${pelmo_as_root[@]}" cupsaccept "$queue"
+}
+
 pelmo_cups_setup() {
     local root queue ppd out tries
     root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -41,20 +62,8 @@ pelmo_cups_setup() {
         return 1
     fi
 
-    # A configuration of its own (the "pelmo" in the device URI picks it), so the
-    # system's cups-pdf queue keeps its settings.
-    "${as_root[@]}" tee /etc/cups/cups-pdf-pelmo.conf >/dev/null <<CONF
-Out $out/\${USER}
-AnonDirName $out/anonymous
-Label 1
-Grp lpadmin
-DecodeHexStrings 1
-CONF
-    "${as_root[@]}" mkdir -p "$out"
-    "${as_root[@]}" lpadmin -p "$queue" -E -v cups-pdf:/pelmo -P "$ppd" \
-        -o printer-error-policy=abort-job
-    "${as_root[@]}" cupsenable "$queue"
-    "${as_root[@]}" cupsaccept "$queue"
+    pelmo_as_root=("${as_root[@]}")
+    pelmo_cups_pdf_queue "$queue" pelmo "$out" "$ppd" || return 1
     # Only when the system has no default printer: the first use of the print dialog
     # then finds this one.
     if ! lpstat -d 2>/dev/null | grep -q ': '; then

@@ -111,18 +111,7 @@ pelmo_add_vendor_queue() {
         echo "test-printers.sh: no usable PPD for $pelmo_vendor_model from $driver" >&2
         return 1
     fi
-    "${pelmo_as_root[@]}" tee /etc/cups/cups-pdf-pelmovendor.conf >/dev/null <<CONF
-Out $out/\${USER}
-AnonDirName $out/anonymous
-Label 1
-Grp lpadmin
-DecodeHexStrings 1
-CONF
-    "${pelmo_as_root[@]}" mkdir -p "$out"
-    "${pelmo_as_root[@]}" lpadmin -p "$name" -E -v cups-pdf:/pelmovendor -P "$ppd" \
-        -o PageSize=A4 -o printer-error-policy=abort-job 2>/dev/null || return 1
-    "${pelmo_as_root[@]}" cupsenable "$name"
-    "${pelmo_as_root[@]}" cupsaccept "$name"
+    pelmo_cups_pdf_queue "$name" pelmovendor "$out" "$ppd" -o PageSize=A4 2>/dev/null
 }
 
 pelmo_test_printers_setup() {
