@@ -301,12 +301,16 @@ void FormPrt::ComboPrt_Click()
 
 void FormPrt::FillPaperList()
 {
-    ComboPSL->clear();
-    ComboPSL->addItems({QStringLiteral("000 Auto-1"), QStringLiteral("000 Auto-2"),
-                        QStringLiteral("000 NoSetting")});
-    m_device.refreshPapers();
-    ComboPSL->addItems(m_device.papers().rows());
-    ComboPSL->setCurrentIndex(0);
+    {
+        // The rows are checked once, below, with the new printer's postcard number.
+        const QSignalBlocker blocker(ComboPSL);
+        ComboPSL->clear();
+        ComboPSL->addItems({QStringLiteral("000 Auto-1"), QStringLiteral("000 Auto-2"),
+                            QStringLiteral("000 NoSetting")});
+        m_device.refreshPapers();
+        ComboPSL->addItems(m_device.papers().rows());
+        ComboPSL->setCurrentIndex(0);
+    }
     ComboPSLTag = NumberRules::wholeToText(m_device.papers().postcardNumber);
     showPaperAvailability();
 }
