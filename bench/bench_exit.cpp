@@ -6,6 +6,7 @@
 #include "bench_desktop.h"
 
 #include "app/main_window.h"
+#include "layout/layout.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -36,7 +37,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "bench_exit: the JPEG did not load\n");
             std::exit(1);
         }
-        window->Label1->setText(jpeg); // as the file-open dialog names it
+        window->layout().setCaption(jpeg); // as the file-open dialog names it
         return window;
     };
 

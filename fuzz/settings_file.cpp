@@ -2,7 +2,7 @@
 // a Japanese Windows system or from a damaged disk. Reading it must never fail, and
 // what one read gives must survive a save and the next start: after one round the
 // file is stable.
-#include "app/settings_file.h"
+#include "layout/settings_file.h"
 
 #include <cstdint>
 #include <cstdlib>

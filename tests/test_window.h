@@ -4,6 +4,7 @@
 // folder is home/pelmo), a program folder in it, and a fake desktop that answers the
 // window's questions.
 #include "app/main_window.h"
+#include "layout/layout.h"
 #include "fake_desktop.h"
 #include "picture_files.h"
 

@@ -3,7 +3,7 @@
 // the restore of the last picture. Each gets the warning or its quiet fallback, and
 // nothing that was good before is lost: not the picture on screen, not its caption,
 // not the settings, not the picture saved at exit.
-#include "app/settings_file.h"
+#include "layout/settings_file.h"
 #include "desktop_events.h"
 #include "paper/paper_view.h"
 #include "picture/picture_service.h"

@@ -5,7 +5,7 @@
 // The writer is this test program itself, started again with PELMO_CRASH_WRITER=1: a
 // real main window that saves two different states in turn, as fast as it can, until
 // it is killed.
-#include "app/settings_file.h"
+#include "layout/settings_file.h"
 #include "paper/adjust_panel.h"
 #include "picture/picture_service.h"
 #include "test_window.h"
@@ -51,7 +51,7 @@ QString dataHome()
 void apply(Form1 &w, const State &state)
 {
     const QString picture = dataHome() + u'/' + state.pictureName;
-    w.Label1->setText(picture);
+    w.layout().setCaption(picture);
     w.LoadIntoPreview(picture, false);
     w.selectPaper(state.paper);
     w.TextImg1Ichi[0]->setText(state.left);

@@ -1,7 +1,7 @@
 // The data folder's files as other programs and people may leave them: a pipe or a
 // link in a file's place, a folder in the way, a folder the program may not write, and
 // the temporary files of a run killed while saving.
-#include "app/settings_file.h"
+#include "layout/settings_file.h"
 #include "ordinary_user.h"
 #include "picture/picture_service.h"
 #include "picture_files.h"
@@ -259,7 +259,7 @@ class DataFolderFilesTest : public QObject
                                      QFileDevice::FileModificationTime));
         }
         auto window = start();
-        window->Label1->setText(QStringLiteral("after the kill"));
+        window->layout().setCaption(QStringLiteral("after the kill"));
         QVERIFY(window->SaveSettings());
         QCOMPARE(SettingsFile::read(contentOf(data("pelmo.ini")), 16).caption,
                  std::optional<QString>(QStringLiteral("after the kill")));

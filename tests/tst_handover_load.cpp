@@ -105,7 +105,7 @@ void HandoverLoadTest::thousandInARow()
         // Measured once the first requests have brought every cache to its size.
         if (i == 200)
             settled = residentBytes();
-        m_window->Label1->setText(QString());
+        m_window->layout().setCaption(QString());
         Sender sender;
         QVERIFY2(sender.send(socketPath(), Requests[i % 3]), qPrintable(QString::number(i)));
         QVERIFY2(sender.waitForAnswer(), qPrintable(QString::number(i)));

@@ -1,7 +1,7 @@
 // The hand-over between real processes under strain: a flood of idle connections on a
 // low descriptor limit, a home folder whose path is too long for a socket, and a second
 // running program that takes the socket over when the first one leaves.
-#include "app/settings_file.h"
+#include "layout/settings_file.h"
 #include "pelmo_process.h"
 #include "picture_files.h"
 

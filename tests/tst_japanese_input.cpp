@@ -1,6 +1,6 @@
 // Numbers typed with a Japanese input method: full-width digits and signs reach every
 // number box as half-width text before the box's number is read.
-#include "app/settings_file.h"
+#include "layout/settings_file.h"
 #include "base/half_width.h"
 #include "every_control.h"
 #include "paper/adjust_panel.h"
@@ -102,7 +102,7 @@ void JapaneseInputTest::positionBox()
     fixture.start();
     Form1 &w = *fixture.window;
     w.selectPaper(2);
-    const float scale = w.paperScale();
+    const float scale = w.layout().paperScale();
     QVERIFY(scale > 0);
     LimitedLineEdit *box = w.TextImg1Ichi[0];
     for (auto enter : {commitFromInputMethod, typeKeys}) {
@@ -145,7 +145,7 @@ void JapaneseInputTest::correctionBox()
         enter(box, typed);
         QCOMPARE(box->text(), shown);
         // The current paper's working box, which printing reads, follows its row.
-        QCOMPARE(w.TextIchi[1]->text(), shown);
+        QCOMPARE(w.layout().TextIchi(1), shown);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "app/layout_state.h"
+#include "layout/layout_rules.h"
 
 #include <QTest>
 

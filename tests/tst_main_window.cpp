@@ -99,7 +99,7 @@ void MainWindowTest::firstStart()
         QCOMPARE(w->adjustPanel()->TextPs[i]->text(), QStringLiteral("0"));
     }
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(w->TextIchi[i]->text(), QStringLiteral("0"));
+        QCOMPARE(w->layout().TextIchi(i), QStringLiteral("0"));
     // The placed picture starts 960 x 480 twips inside the A4 preview (scale 0.3).
     QCOMPARE(w->TextImg1Ichi[0]->text(), QStringLiteral("56.44444"));
     QCOMPARE(w->TextImg1Ichi[1]->text(), QStringLiteral("28.22222"));
@@ -156,7 +156,7 @@ void MainWindowTest::dataFolderThatCannotBeMade()
     QVERIFY(m_home->desktop.messages.first().text.contains(
         QStringLiteral("設定を保存せずに起動します")));
     // The program still runs: the paper is laid out, and the blocking file is untouched.
-    QCOMPARE(w->LabelSize[0]->text(), QStringLiteral("210"));
+    QCOMPARE(w->layout().LabelSize(0), QStringLiteral("210"));
     w->close();
     QVERIFY(blocker.open(QIODevice::ReadOnly));
     QCOMPARE(blocker.readAll(), QByteArray("not a folder"));
@@ -198,10 +198,10 @@ void MainWindowTest::paperFields()
 {
     auto w = makeWindow();
     w->selectPaper(4); // 長型４号封筒横
-    QCOMPARE(w->LabelSize[0]->text(), QStringLiteral("205"));
-    QCOMPARE(w->LabelSize[1]->text(), QStringLiteral("90"));
-    QCOMPARE(w->TextIchi[3]->text(), QStringLiteral("20"));
-    QCOMPARE(w->paperScale(), 0.3f);
+    QCOMPARE(w->layout().LabelSize(0), QStringLiteral("205"));
+    QCOMPARE(w->layout().LabelSize(1), QStringLiteral("90"));
+    QCOMPARE(w->layout().TextIchi(3), QStringLiteral("20"));
+    QCOMPARE(w->layout().paperScale(), 0.3f);
     // The marker follows the paper whether the panel is open or not.
     QCOMPARE(w->adjustPanel()->LabelAdjust->y(), w->adjustPanel()->LabelPName[4]->y());
 }
@@ -218,7 +218,7 @@ void MainWindowTest::paperChangeKeepsScreenPosition()
     // The adjustments of the new paper are not copied on a paper change.
     w->adjustPanel()->TextPt[3]->setText("5");
     w->selectPaper(3);
-    QCOMPARE(w->TextIchi[0]->text(), QStringLiteral("0"));
+    QCOMPARE(w->layout().TextIchi(0), QStringLiteral("0"));
 }
 
 void MainWindowTest::hoverMask()
@@ -347,7 +347,7 @@ void MainWindowTest::adjustmentEditing()
     else
         box->setText(typed);
     QCOMPARE(box->text(), boxText);
-    QCOMPARE(w->TextIchi[column]->text(), workingText);
+    QCOMPARE(w->layout().TextIchi(column), workingText);
 }
 
 void MainWindowTest::adjustmentTypingLimit()
@@ -371,11 +371,11 @@ void MainWindowTest::applyPaperAdjustCopiesCurrentRow()
     w->adjustPanel()->TextPy[3]->setText("-1");
     w->adjustPanel()->TextPs[3]->setText("4");
     w->selectPaper(3);
-    QCOMPARE(w->TextIchi[0]->text(), QStringLiteral("0"));
+    QCOMPARE(w->layout().TextIchi(0), QStringLiteral("0"));
     w->ApplyPaperAdjust();
-    QCOMPARE(w->TextIchi[0]->text(), QStringLiteral("2"));
-    QCOMPARE(w->TextIchi[1]->text(), QStringLiteral("-1"));
-    QCOMPARE(w->TextIchi[2]->text(), QStringLiteral("4"));
+    QCOMPARE(w->layout().TextIchi(0), QStringLiteral("2"));
+    QCOMPARE(w->layout().TextIchi(1), QStringLiteral("-1"));
+    QCOMPARE(w->layout().TextIchi(2), QStringLiteral("4"));
 }
 
 void MainWindowTest::positionBoxTypingLimit()

@@ -1,7 +1,7 @@
 // Photos through the window: upright through every way a picture comes in, "Open
 // with", a picture too large to hold, and magnifications that put any photo on any
 // paper and survive a restart.
-#include "app/settings_file.h"
+#include "layout/settings_file.h"
 #include "desktop_events.h"
 #include "paper/paper_view.h"
 #include "picture/picture_service.h"
@@ -207,16 +207,16 @@ void PhotosWindowTest::typedMagnificationSizesTheLayout()
     QCOMPARE(w.ComboIbai->count(), 19);
 
     typeMagnification(w, typed);
-    QCOMPARE(w.magnification(), shown);
+    QCOMPARE(w.layout().magnification(), shown);
     QCOMPARE(w.ComboIbai->currentText(), shown);
     QCOMPARE(w.ComboIbai->currentIndex(), item);
     QCOMPARE(w.LabelPicsize[2]->text(), printWidth);
     const double m = shown.toDouble();
-    QCOMPARE(w.Picture2->image1()->widthMm(), float(52.9 * double(w.paperScale()) * m));
+    QCOMPARE(w.Picture2->image1()->widthMm(), float(52.9 * double(w.layout().paperScale()) * m));
 
     // Picking an item from the list replaces a typed magnification.
     w.ComboIbai->setCurrentIndex(3);
-    QCOMPARE(w.magnification(), QStringLiteral("0.5"));
+    QCOMPARE(w.layout().magnification(), QStringLiteral("0.5"));
     QCOMPARE(w.LabelPicsize[2]->text(), QStringLiteral("26.5"));
 }
 
@@ -230,7 +230,7 @@ void PhotosWindowTest::typedMagnificationSurvivesARestart()
         w.OpenPictureFile();
         w.selectPaper(2);
         typeMagnification(w, "0.12");
-        QCOMPARE(w.magnification(), QStringLiteral("0.12"));
+        QCOMPARE(w.layout().magnification(), QStringLiteral("0.12"));
         w.SaveSettings();
     }
     // The list index holds the nearest item for the older reader; the typed value
@@ -243,7 +243,7 @@ void PhotosWindowTest::typedMagnificationSurvivesARestart()
     QCOMPARE(lines[65], QByteArray("\r"));
 
     Form1 &again = home.start();
-    QCOMPARE(again.magnification(), QStringLiteral("0.12"));
+    QCOMPARE(again.layout().magnification(), QStringLiteral("0.12"));
     QCOMPARE(again.ComboIbai->currentText(), QStringLiteral("0.12"));
     QCOMPARE(again.ComboP->currentIndex(), 2);
     QCOMPARE(again.LabelPicsize[2]->text(), QStringLiteral("6.3"));
@@ -269,20 +269,20 @@ void PhotosWindowTest::olderSettingsKeepTheListItem()
     QVERIFY(writeBytes(home.dataFolder() + "/pelmo.ini", bytes));
     Form1 &w = home.start();
     QCOMPARE(w.ComboIbai->currentIndex(), 13);
-    QCOMPARE(w.magnification(), QStringLiteral("1.5"));
+    QCOMPARE(w.layout().magnification(), QStringLiteral("1.5"));
 
     // A typed line that no longer reads as a magnification leaves the item.
     values.typedMagnification = "abc";
     bytes = SettingsFile::write(values, 16);
     QVERIFY(writeBytes(home.dataFolder() + "/pelmo.ini", bytes));
-    QCOMPARE(home.start().magnification(), QStringLiteral("1.5"));
+    QCOMPARE(home.start().layout().magnification(), QStringLiteral("1.5"));
 
     // A file cut short before its last lines: the list item, or "1.0" without one.
     const QList<QByteArray> lines = bytes.split('\n');
     QVERIFY(writeBytes(home.dataFolder() + "/pelmo.ini", lines.mid(0, 9).join('\n') + '\n'));
-    QCOMPARE(home.start().magnification(), QStringLiteral("1.5"));
+    QCOMPARE(home.start().layout().magnification(), QStringLiteral("1.5"));
     QVERIFY(writeBytes(home.dataFolder() + "/pelmo.ini", lines.mid(0, 6).join('\n') + '\n'));
-    QCOMPARE(home.start().magnification(), QStringLiteral("1.0"));
+    QCOMPARE(home.start().layout().magnification(), QStringLiteral("1.0"));
 }
 
 QTEST_MAIN(PhotosWindowTest)

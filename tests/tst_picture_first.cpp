@@ -252,7 +252,7 @@ class PictureFirstTest : public QObject
             Form1 &first = m_home->start();
             QVERIFY(first.LoadIntoPreview(m_home->write("big.bmp", checker(Width, Height), "BMP"),
                                           true));
-            first.Label1->setText(m_home->path("big.bmp"));
+            first.layout().setCaption(m_home->path("big.bmp"));
             first.queryUnload();
         }
         const QByteArray saved = bytesOf(lastPicture);
@@ -289,7 +289,7 @@ class PictureFirstTest : public QObject
     {
         Form1 &w = m_home->start();
         QVERIFY(w.LoadIntoPreview(m_home->write("before.png", checker(300, 200)), true));
-        w.Label1->setText(QStringLiteral("before"));
+        w.layout().setCaption(QStringLiteral("before"));
         QByteArray bytes = PictureFiles::jpegWithExifThumbnail(
             checker(Width, Height),
             PictureFiles::encode(PictureFiles::filled(160, 120, Qt::red), "JPEG"));

@@ -155,7 +155,7 @@ void PictureFitTest::placedPictureFollowsTheFit()
     QCOMPARE(w.LabelPicsize[2]->text(), QStringLiteral("105.8"));
     QCOMPARE(w.LabelPicsize[3]->text(), QStringLiteral("53.0"));
     const PlacedPicture *image = w.Picture2->image1();
-    QCOMPARE(w.paperScale(), 0.3f);
+    QCOMPARE(w.layout().paperScale(), 0.3f);
     QCOMPARE(image->widthMm(), float(52.9 * double(0.3f) * 2.0));
     QCOMPARE(image->heightMm(), float(26.5 * double(0.3f) * 2.0));
     // The fit keeps the placed picture's top-left corner and gives it the picture.

@@ -111,7 +111,7 @@ void PlacementTest::dragOverPaperAndDrop()
     startWithPicture(pw, QStringLiteral("洋型２号封筒横"));
     Form1 &w = *pw.window;
     PlacedPicture *image = w.Picture2->image1();
-    QCOMPARE(w.paperScale(), 0.5f);
+    QCOMPARE(w.layout().paperScale(), 0.5f);
     const QPointF before = placedAt(w);
 
     // Grabbed at its top-left corner; the pointer 10 mm right of and 15 mm below the
@@ -119,13 +119,13 @@ void PlacementTest::dragOverPaperAndDrop()
     press(image, QPoint(0, 0));
     w.Picture2_DragOver(QPointF(10, 15));
     QCOMPARE(boxes(w), QStringList({"20", "30"}));
-    QVERIFY(w.dragging());
+    QVERIFY(w.layout().dragging());
     QCOMPARE(placedAt(w), before); // the picture waits for the drop
 
     w.Picture2_DragDrop();
     QCOMPARE(placedAt(w), QPointF(10, 15));
     QCOMPARE(boxes(w), QStringList({"20", "30"}));
-    QVERIFY(!w.dragging());
+    QVERIFY(!w.layout().dragging());
     QVERIFY(image->isVisible());
     QCOMPARE(image->pos(), pixelsOfMm({10, 15}).toPoint());
 }
@@ -159,11 +159,11 @@ void PlacementTest::dragOverThePicture()
     std::unique_ptr<QMimeData> data(PlacedPicture::dragData());
     dragOver(image, QPointF(30, 40), *data);
     QCOMPARE(boxes(w), QStringList({"30.5834", "40.5834"}));
-    QVERIFY(w.dragging());
+    QVERIFY(w.layout().dragging());
 
     QDropEvent drop(QPointF(30, 40), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(image, &drop);
-    QVERIFY(!w.dragging());
+    QVERIFY(!w.layout().dragging());
     QCOMPARE(boxes(w), QStringList({"30.5834", "40.5834"}));
     QCOMPARE(w.Picture2->image1()->leftMm(), float(30.5834 * 0.5));
     QCOMPARE(w.Picture2->image1()->topMm(), float(40.5834 * 0.5));
@@ -178,7 +178,7 @@ void PlacementTest::pressWithoutMovingLeavesThePicture()
     const QPointF before = placedAt(w);
     QTest::mouseClick(w.Picture2->image1(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
     QCOMPARE(placedAt(w), before);
-    QVERIFY(!w.dragging());
+    QVERIFY(!w.layout().dragging());
     // The boxes show the position measured from the picture's place.
     QCOMPARE(boxes(w), QStringList({NumberRules::singleToText(float(before.x() / double(0.3f))),
                                     NumberRules::singleToText(float(before.y() / double(0.3f)))}));
@@ -200,7 +200,7 @@ void PlacementTest::dropOnTheStampEndsTheDrag()
     // Over the stamp the boxes stay; a drop there ends the drag at the old place.
     const QPointF stamp = w.Picture2->shapeKitte()->geometry().center();
     dropAt(w.Picture2->canvas(), stamp, *data);
-    QVERIFY(!w.dragging());
+    QVERIFY(!w.layout().dragging());
     QCOMPARE(placedAt(w), QPointF(50, 25));
     QCOMPARE(boxes(w), QStringList({"100", "50"}));
     // Typing moves the picture again.
@@ -229,7 +229,7 @@ void PlacementTest::dragEndedElsewhere()
     leave(w.Picture1);
     w.dragEndedElsewhere();
 
-    QVERIFY(!w.dragging());
+    QVERIFY(!w.layout().dragging());
     QCOMPARE(placedAt(w), before);
     QCOMPARE(boxes(w), QStringList({"30", "60"}));
     w.TextImg1Ichi[1]->setText("0");
@@ -251,7 +251,7 @@ void PlacementTest::foreignDragsAreIgnored()
         dropAt(w.Picture2->image1(), QPointF(2, 2), *data);
     }
     QCOMPARE(boxes(w), before);
-    QVERIFY(!w.dragging());
+    QVERIFY(!w.layout().dragging());
 }
 
 void PlacementTest::typedPosition_data()

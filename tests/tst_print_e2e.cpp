@@ -214,7 +214,7 @@ void PrintEndToEndTest::phonePhotoFitsThePostcard()
 
     w->CommandFit->click();
     // (148 - 6) / 1066.8 and (100 - 6) / 800.1, the smaller rounded down to 0.11.
-    QCOMPARE(w->magnification(), QString("0.11"));
+    QCOMPARE(w->layout().magnification(), QString("0.11"));
     QCOMPARE(w->LabelPicsize[2]->text(), QString("88.0"));
     QCOMPARE(w->LabelPicsize[3]->text(), QString("117.3"));
     QCOMPARE(w->TextImg1Ichi[0]->text(), QString("6"));
@@ -319,8 +319,8 @@ void PrintEndToEndTest::unavailablePrinterLeavesTheLayout()
     QCOMPARE(m_home->desktop.messages.size(), 1);
     QCOMPARE(m_home->desktop.messages.first().icon, QMessageBox::Critical);
     QVERIFY(m_home->desktop.messages.first().text.contains(printer));
-    QCOMPARE(w->LabelSize[0]->text(), QString("240"));
-    QCOMPARE(w->LabelSize[1]->text(), QString("332"));
+    QCOMPARE(w->layout().LabelSize(0), QString("240"));
+    QCOMPARE(w->layout().LabelSize(1), QString("332"));
     QVERIFY(!w->formPrt->device().jobOpen());
 }
 

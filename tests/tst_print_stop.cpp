@@ -1,7 +1,7 @@
 // Asked to end from outside (a stop signal, the end of the desktop session, a lost
 // display) while the print dialog or its preview is open: the program ends as キャンセル
 // would end the dialog. No job goes out, and the settings are saved as at every end.
-#include "app/settings_file.h"
+#include "layout/settings_file.h"
 #include "print/form_prt.h"
 #include "print/print_preview.h"
 #include "printer/pdf_probe.h"

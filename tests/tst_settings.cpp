@@ -157,8 +157,8 @@ class TestSettings : public QObject
         QCOMPARE(window->LabelPicsize[0]->text(), QStringLiteral("52.9"));
         QCOMPARE(window->LabelPicsize[2]->text(), QStringLiteral("79.4"));
         const PlacedPicture *image = window->Picture2->image1();
-        QCOMPARE(image->leftMm(), float(12.5 * window->paperScale()));
-        QCOMPARE(image->topMm(), float(40 * window->paperScale()));
+        QCOMPARE(image->leftMm(), float(12.5 * window->layout().paperScale()));
+        QCOMPARE(image->topMm(), float(40 * window->layout().paperScale()));
         QCOMPARE(window->adjustPanel()->TextPt[3]->text(), QStringLiteral("1"));
         QCOMPARE(window->adjustPanel()->TextPy[3]->text(), QStringLiteral("-2"));
         QCOMPARE(window->adjustPanel()->TextPt[4]->text(), QStringLiteral("0"));
@@ -177,7 +177,7 @@ class TestSettings : public QObject
         }
         {
             auto window = start();
-            QCOMPARE(window->TextIchi[0]->text(), QStringLiteral("1.5"));
+            QCOMPARE(window->layout().TextIchi(0), QStringLiteral("1.5"));
             window->TextImg1Ichi[0]->setText("12"); // something to write
             window->queryUnload();
             QVERIFY(!window->PictureAdjust);
@@ -207,7 +207,7 @@ class TestSettings : public QObject
         QFETCH(QString, restored);
         {
             auto window = start();
-            window->Label1->setText(caption);
+            window->layout().setCaption(caption);
             window->adjustPanel()->TextPs[15]->setText("7");
             window->queryUnload();
         }
@@ -257,7 +257,7 @@ class TestSettings : public QObject
         QCOMPARE(window->adjustPanel()->TextPt[5]->text(), saved);
         QCOMPARE(window->adjustPanel()->TextPy[0]->text(), saved);
         QCOMPARE(window->ComboP->currentIndex(), 5);
-        QCOMPARE(window->TextIchi[0]->text(), working);
+        QCOMPARE(window->layout().TextIchi(0), working);
     }
 
     // Files this program did not write: older layouts, damage, another encoding.
@@ -538,7 +538,7 @@ class TestSettings : public QObject
         auto window = start();
         QVERIFY(!window->dataFolderUsable());
         QCOMPARE(m_home->desktop.messages.size(), 1);
-        window->Label1->setText("x");
+        window->layout().setCaption("x");
         window->queryUnload();
         QFile file(blocker);
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -1,6 +1,6 @@
 // The settings file's line layout, value reader and writer, and the text codec,
 // without a window.
-#include "app/settings_file.h"
+#include "layout/settings_file.h"
 #include "base/text_codec.h"
 
 #include <QStringEncoder>

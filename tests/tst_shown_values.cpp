@@ -198,7 +198,7 @@ void ShownValuesTest::typingKeepsTheCursor()
     QCOMPARE(edit->text(), after);
     QCOMPARE(edit->cursorPosition(), cursor + int(typed.size()));
     if (box == "position") // what is typed still moves the picture
-        QCOMPARE(w.Picture2->image1()->leftMm(), float(after.toDouble() * double(w.paperScale())));
+        QCOMPARE(w.Picture2->image1()->leftMm(), float(after.toDouble() * double(w.layout().paperScale())));
 }
 
 QTEST_MAIN(ShownValuesTest)

@@ -75,7 +75,7 @@ class StartPictureTest : public QObject
         Form1 &before = home.start();
         QVERIFY(
             before.LoadIntoPreview(home.write("last.png", filled(200, 100, Qt::darkCyan)), false));
-        before.Label1->setText(QStringLiteral("Tessilから取り込み"));
+        before.layout().setCaption(QStringLiteral("Tessilから取り込み"));
         before.queryUnload();
         home.window.reset();
         QVERIFY(FileStamp::of(home.dataFolder() + u'/' + Handover::SharedFile));

@@ -1,7 +1,7 @@
 // The program asked to end from outside, as a desktop logout, a shutdown, a closed
 // terminal or a display server that goes away does: it saves as a closed window does,
 // gives the hand-over socket up and exits.
-#include "app/settings_file.h"
+#include "layout/settings_file.h"
 #include "pelmo_process.h"
 #include "picture/picture_service.h"
 #include "picture_files.h"

@@ -1,7 +1,9 @@
 #include "app/main_window.h"
 
 #include "app/app_texts.h"
+#include "app/window_measures.h"
 #include "base/units.h"
+#include "layout/layout.h"
 #include "paper/adjust_panel.h"
 #include "paper/paper_view.h"
 #include "paper/settings_panel.h"
@@ -29,25 +31,7 @@
 
 using Units::twipsRect;
 
-namespace {
-
-// Measures in twips that several controls share.
-// The window's inner size; the bands across its top span the whole width.
-constexpr int InnerWidth = 10950;
-constexpr int InnerHeight = 7740;
-// Left and right of the window's contents.
-constexpr int EdgeMargin = 120;
-// The paper on the left and the picture preview on the right start below the second row.
-constexpr int WorkAreaTop = 1920;
-// The right-hand column: the preview, the true-size row under it and the caption line
-// start at its left edge.
-constexpr int RightColumnLeft = 5520;
-// The preview is square.
-constexpr int PreviewSide = 4695;
-// The row of the picture's true size, under the preview.
-constexpr int TrueSizeRowTop = 6720;
-
-} // namespace
+using namespace WindowMeasures;
 
 static void initResources()
 {
@@ -71,7 +55,8 @@ Form1::Form1(const StartOptions &options, Desktop &desktop, QWidget *parent)
       m_launcher(desktop,
                  {options.programFolder, AppTexts::WindowCaption, AppTexts::MajorVersion,
                   AppTexts::HomePage},
-                 this)
+                 this),
+      m_layout(new Layout(this))
 {
     initResources();
     setObjectName(QStringLiteral("Form1"));
@@ -82,6 +67,7 @@ Form1::Form1(const StartOptions &options, Desktop &desktop, QWidget *parent)
                    Qt::WindowCloseButtonHint);
     const QRect inner = twipsRect(0, 0, InnerWidth, InnerHeight);
     setFixedSize(inner.size());
+    m_layout->setPreviewArea(innerHeightMm(), previewAreaLeftMm());
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(192, 255, 192));
@@ -103,6 +89,10 @@ Form1::Form1(const StartOptions &options, Desktop &desktop, QWidget *parent)
     setFont(Fonts::proportionalGothic(9));
     buildControls();
     connectControls();
+    connectLayout();
+    // The placed picture starts 960 x 480 twips inside the paper.
+    m_layout->startPlacedPicture(float(Units::twipsToScreenMm(960)),
+                                 float(Units::twipsToScreenMm(480)));
     buildKeyboard();
     if (isVisible())
         showBuiltControls();
@@ -141,94 +131,7 @@ void Form1::buildControls()
     buildToolbar();
     buildSecondRow();
     buildPreviewAreas();
-
-    for (int i = 0; i < 4; ++i) {
-        TextIchi[i] = new QLineEdit(this);
-        TextIchi[i]->setObjectName(QStringLiteral("TextIchi%1").arg(i));
-        TextIchi[i]->hide();
-    }
-    for (int i = 0; i < 3; ++i)
-        TextIchi[i]->setText(QStringLiteral("0"));
-
     ShapeCMask[0] = new HoverMask(this);
-}
-
-SettingsPanel *Form1::settingsPanel()
-{
-    if (PictureOption)
-        return PictureOption;
-    PictureOption = new SettingsPanel(this);
-    PictureOption->move(int(std::lround(Units::mmToPixels(97))),
-                        int(std::lround(Units::mmToPixels(34))));
-    ShapeCMask[1] = PictureOption->ShapeCMask1;
-    connectOptionButton(6, PictureOption->CommandOption6);
-    trackHover(PictureOption, false);
-    trackHover(PictureOption->LabelVVer1, false);
-    connect(PictureOption->CommandAdjust, &QPushButton::clicked, this,
-            [this] { CommandAdjust_Click(); });
-    connect(PictureOption->Commandqspps, &QPushButton::clicked, this, &Form1::Commandqspps_Click);
-    return PictureOption;
-}
-
-AdjustPanel *Form1::adjustPanel()
-{
-    if (PictureAdjust)
-        return PictureAdjust;
-    PictureAdjust = new AdjustPanel(m_corrections, this);
-    PictureAdjust->moveMarkerToRow(ComboP->currentIndex());
-    ShapeCMask[3] = PictureAdjust->ShapeCMask3;
-    connectOptionButton(9, PictureAdjust->CommandOption9);
-    trackHover(PictureAdjust->LabelVVer3, false);
-    connect(PictureAdjust->CommandTestPrint, &QPushButton::clicked, this,
-            [this] { printCalibrationSheet(); });
-    return PictureAdjust;
-}
-
-void Form1::buildToolbar()
-{
-    LabelVVer0 = new QLabel(this);
-    LabelVVer0->setObjectName(QStringLiteral("LabelVVer0"));
-    LabelVVer0->setGeometry(twipsRect(0, 0, InnerWidth, 975));
-    LabelVVer0->setAutoFillBackground(true);
-    QPalette palette = LabelVVer0->palette();
-    palette.setColor(QPalette::Window, QColor(64, 64, 64));
-    palette.setColor(QPalette::WindowText, QColor(192, 255, 192));
-    LabelVVer0->setPalette(palette);
-    LabelVVer0->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    LabelVVer0->setFont(Fonts::proportionalGothic(8));
-    LabelVVer0->setMouseTracking(true);
-
-    struct ButtonSpec
-    {
-        int index;
-        const char16_t *icon;
-        const char16_t *tip;
-        QRect twips;
-    };
-    // A sibling's button shows its icon and name.
-    auto sibling = [](int index, SiblingPrograms::Which which, QRect twips) {
-        const SiblingPrograms::Program &program = SiblingPrograms::program(which);
-        return ButtonSpec{index, program.executable, program.name, twips};
-    };
-    const ButtonSpec buttons[] = {
-        {3, u"open", u"開く", {0, 240, 720, 720}},
-        {4, u"print", u"印刷", {720, 240, 720, 720}},
-        sibling(5, SiblingPrograms::Tessil, {3720, 240, 1230, 720}),
-        sibling(7, SiblingPrograms::Corvad, {5040, 240, 1590, 720}),
-        sibling(8, SiblingPrograms::Hollin, {6720, -120, 1020, 480}),
-        {2, u"logo", u"Quillon softホームページへアクセスします", {8760, 240, 720, 720}},
-        {1, u"manual", u"説明書", {9480, 240, 720, 720}},
-        {0, u"settings", u"設定", {10200, 240, 720, 720}},
-    };
-    for (const ButtonSpec &spec : buttons) {
-        auto *button =
-            new PictureButton(QStringLiteral(":/icons/%1.png").arg(QString::fromUtf16(spec.icon)),
-                              QString::fromUtf16(spec.tip), this);
-        button->setGeometry(
-            twipsRect(spec.twips.x(), spec.twips.y(), spec.twips.width(), spec.twips.height()));
-        CommandOption[spec.index] = button;
-    }
-    CommandOption[8]->hide();
 }
 
 void Form1::buildSecondRow()
@@ -267,6 +170,13 @@ void Form1::buildSecondRow()
     ComboP->setAccessibleName(QStringLiteral("用紙"));
     TextFit::shrinkToFit(ComboP);
 
+    buildPositionRow();
+    buildSizeLabels();
+}
+
+// The picture's position boxes, the centring and turning buttons, the magnification.
+void Form1::buildPositionRow()
+{
     for (int i = 0; i < 2; ++i) {
         TextImg1Ichi[i] = new LimitedLineEdit(5, this);
         TextImg1Ichi[i]->index = i;
@@ -303,7 +213,11 @@ void Form1::buildSecondRow()
     CommandFit = PictureButton::withFace(QStringLiteral("用紙に合わせる"), this);
     CommandFit->setObjectName(QStringLiteral("CommandFit"));
     CommandFit->setGeometry(twipsRect(7560, 1665, 1395, 240));
+}
 
+// The true size under the preview and the print size beside the magnification.
+void Form1::buildSizeLabels()
+{
     const int sizeLefts[4] = {6720, 7560, 8520, 9360};
     const int sizeTops[4] = {TrueSizeRowTop, TrueSizeRowTop, 1440, 1440};
     const int sizeWidths[4] = {600, 600, 600, 600};
@@ -314,15 +228,6 @@ void Form1::buildSecondRow()
         LabelPicsize[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         TextFit::shrinkToFit(LabelPicsize[i]);
     }
-    for (int i = 0; i < 2; ++i) {
-        LabelSize[i] = new QLabel(this);
-        LabelSize[i]->setObjectName(QStringLiteral("LabelSize%1").arg(i));
-        LabelSize[i]->hide();
-    }
-    LabelSEND = new QLabel(QStringLiteral("SEND"), this);
-    LabelSEND->setObjectName(QStringLiteral("LabelSEND"));
-    LabelSEND->move(twipsRect(4320, 1680, 0, 0).topLeft());
-    LabelSEND->hide();
 }
 
 void Form1::buildPreviewAreas()
@@ -337,8 +242,6 @@ void Form1::buildPreviewAreas()
     Picture2 = new PaperView(this);
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->move(twipsRect(840, WorkAreaTop, 0, 0).topLeft());
-    Picture2->image1()->setLeftMm(float(Units::twipsToScreenMm(960)));
-    Picture2->image1()->setTopMm(float(Units::twipsToScreenMm(480)));
 
     Picture1 = new PreviewArea(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));

@@ -3,7 +3,6 @@
 #include "suite/launcher.h"
 
 #include "base/file_stamp.h"
-#include "paper/paper_corrections.h"
 #include "print/print_layout.h"
 
 #include <QDateTime>
@@ -25,6 +24,8 @@ class PreviewArea;
 class SettingsPanel;
 class AdjustPanel;
 class FormPrt;
+class Layout;
+class PaperCorrections;
 class PrintPreview;
 class HandoverServer;
 class Desktop;
@@ -33,12 +34,6 @@ namespace PictureService {
 enum class Failure;
 struct LargePhoto;
 } // namespace PictureService
-namespace PrintJob {
-struct LayoutTexts;
-}
-namespace SettingsFile {
-struct Values;
-}
 
 // What the process was started with. Tests give their own program folder.
 struct StartOptions
@@ -51,9 +46,9 @@ struct StartOptions
     static StartOptions fromApplication();
 };
 
-// The main window. Every lasting value of the layout lives in its controls as text;
-// the steps below read those texts again at every use. The per-paper corrections live
-// in corrections(), which the adjustment panel shows once it is opened.
+// The main window: it builds the controls, shows the layout it holds and hands every
+// edit of a control to that layout. The layout itself, and every figure of it, lives in
+// layout(); the window keeps the picture, the gestures and the program's own steps.
 class Form1 : public QWidget
 {
     Q_OBJECT
@@ -82,15 +77,9 @@ class Form1 : public QWidget
     QString programFolder() const { return m_options.programFolder; }
     bool dataFolderUsable() const { return m_dataFolderUsable; }
 
-    // Window geometry in screen millimetres.
-    double innerHeightMm() const;
-    double previewAreaLeftMm() const;
+    Layout &layout() { return *m_layout; }
+    const Layout &layout() const { return *m_layout; }
 
-    // Layout values that are numbers rather than texts.
-    float paperScale() const { return m_paperScale; }
-    float imagePosX() const { return m_imagePosX; }
-    float imagePosY() const { return m_imagePosY; }
-    bool dragging() const { return m_dragging; }
     int hoverMask() const { return m_hoverMask; }
     // The current picture's full pixels: waits for a read still running, which
     // changes nothing that can be seen but the busy cursor.
@@ -102,19 +91,13 @@ class Form1 : public QWidget
     void waitForFullPicture();
 
     // Steps shared by several handlers.
-    void ReadPlacement();
-    void ShowPlacement();
-    void applySizeRule();
-    // The print-size labels: true size times the magnification.
-    void showPrintSize();
-    void ApplyPaperAdjust();
     void FitPreview();
     bool LoadIntoPreview(const QString &path, bool iconChoices);
     // Loads a sibling's hand-over file with the icon choices; the caller warns.
     PictureService::Failure LoadHandoverFile(const QString &fileName, const QString &caption);
     void OpenPictureFile();
     void RotatePicture();
-    // Prints the picture on the print dialog's printer and sends the document; the job
+    // Prints the layout on the print dialog's printer and sends the document; the job
     // when it went out.
     std::optional<PrintJob::Description> PrintLayout();
     // "テスト印刷": the calibration sheet of the current paper on the print dialog's
@@ -124,40 +107,31 @@ class Form1 : public QWidget
     void showPrintPreview();
     // Restores the settings; the last picture follows with the start argument's step.
     void LoadSettings();
-    // Which papers go through the printer upside down, from their own file.
-    void LoadPaperFeed();
     // Writes the settings and the last picture; false when either could not be written
-    // (saveError() then says which and why; the older file stays whole).
-    bool SaveSettings();
-    QString saveError() const { return m_saveError; }
+    // (the older file then stays whole; the error text says which and why).
+    bool SaveSettings(QString *error = nullptr);
     void LaunchSibling(SiblingPrograms::Which which);
     void OpenManual();
     void OpenHomePage();
     // The key handler of the hand-over: key code and shift state as sent.
     void handleHandoverKey(int keyCode, int shift);
-    // The hand-over label's text change: parses "123_1" and calls the key handler.
+    // A hand-over request's text ("123_1"): parsed, then the key handler runs.
     void setLabelSend(const QString &text);
+    // The request being handled, "SEND" between requests.
+    QString LabelSEND = QStringLiteral("SEND");
 
     // Selecting an item raises the list's Click even when the index stays.
     void selectPaper(int index);
     void selectMagnification(int index);
-    // The magnification in force: the selected item's text, or a typed or fitted one
-    // that is no item ("0.11"). Every size and the print read this text.
-    QString magnification() const { return m_magnification; }
-    // A typed magnification (0.01 to 2.0); an item's value selects that item. Other
-    // texts are refused and the magnification stays.
+    // A typed magnification; false, and the box shows the one in force, when refused.
     bool setMagnificationText(const QString &text);
-    // "用紙に合わせる": the largest magnification at which the picture fits inside
-    // the paper with a margin, then centred on it.
     void FitToPaper();
 
     // Event handlers named after their controls.
     void CommandOption_Click(int index);
     void Command1_Click(int index);
-    void ComboP_Click();
-    void ComboIbai_Click();
-    void TextImg1Ichi_Change(int index);
     void CommandAdjust_Click();
+    void ApplyPaperAdjust();
     void showHoverMaskFor(QWidget *button);
     void hideHoverMask();
 
@@ -165,7 +139,7 @@ class Form1 : public QWidget
     // first shown.
     SettingsPanel *settingsPanel();
     AdjustPanel *adjustPanel();
-    PaperCorrections &corrections() { return m_corrections; }
+    PaperCorrections &corrections();
 
     // A message box over the window.
     QMessageBox::StandardButton message(QMessageBox::Icon icon, const QString &text,
@@ -188,17 +162,11 @@ class Form1 : public QWidget
     PreviewArea *Picture1 = nullptr;
     QLabel *Labelqqq = nullptr;
     QLabel *Label1 = nullptr;
-    std::array<QLabel *, 2> LabelSize{};
-    QLabel *LabelSEND = nullptr;
     std::array<HoverMask *, 4> ShapeCMask{}; // index 2 is never made
-    // The working values of the current paper: its two corrections, the sender's and
-    // the flap. Never shown, never typed into.
-    std::array<QLineEdit *, 4> TextIchi{};
-    SettingsPanel *PictureOption = nullptr; // null until settingsPanel() builds it
-    AdjustPanel *PictureAdjust = nullptr;   // null until adjustPanel() builds it
-    FormPrt *formPrt = nullptr;             // made on first use
+    SettingsPanel *PictureOption = nullptr;  // null until settingsPanel() builds it
+    AdjustPanel *PictureAdjust = nullptr;    // null until adjustPanel() builds it
+    FormPrt *formPrt = nullptr;              // made on first use
 
-    // pictures
     // The print preview, made while it is shown; tests look at it here.
     PrintPreview *printPreview = nullptr;
     float previewZoom() const { return float(m_previewZoom); }
@@ -217,7 +185,6 @@ class Form1 : public QWidget
     // stamp): the boxes go back to the picture's own position.
     void dragEndedElsewhere();
 
-    // suite
     HandoverServer *handoverServer() const { return m_handover; }
     void Commandqspps_Click();
 
@@ -227,26 +194,43 @@ class Form1 : public QWidget
     void keyPressEvent(QKeyEvent *event) override;
 
   private:
+    // Building (main_window.cpp).
     void buildControls();
     void showBuiltControls();
-    void buildToolbar();
     void buildSecondRow();
+    void buildPositionRow();
+    void buildSizeLabels();
     void buildPreviewAreas();
-    // Shortcuts for the toolbar's main actions.
-    void buildKeyboard();
+    double innerHeightMm() const;
+    double previewAreaLeftMm() const;
+
+    // Start-up and shutdown (main_window_startup.cpp).
     void InitDataFolder();
     void fillMagnificationList();
     void fillPaperList();
-    void resetAdjustments();
-    // Papers of the list that have a row of corrections.
-    int adjustedPaperCount() const;
-    void connectControls();
+    // What the first frame does not need, done right after it.
+    void finishStartup();
+    QString dataFile(const QString &name) const;
+
+    // The toolbar, its keys, the panels and the hover highlight (main_window_toolbar.cpp).
+    struct ToolbarButton;
+    static const QList<ToolbarButton> &toolbarButtons();
+    void buildToolbar();
+    void buildKeyboard();
     // A panel's close button takes its place among the toolbar's buttons.
     void connectOptionButton(int index, PictureButton *button);
     void trackHover(QWidget *widget, bool showsMask);
+    void toggleSettingsPanel();
 
-    // Picture steps (pictures).
-    void connectPictureHandlers();
+    // Controls and layout, each showing the other (main_window_layout.cpp).
+    void connectControls();
+    void connectLayout();
+    void showPaper();
+    void showPlacedPicture();
+    void showMagnification();
+    void showSizes();
+
+    // Pictures (main_window_pictures.cpp).
     // Loads the picture the start argument names, or else the last picture.
     void handleStartArgument();
     void restoreLastPicture();
@@ -260,50 +244,40 @@ class Form1 : public QWidget
     void dropFullRead();
     // Starts a full read held back until the window's first frame.
     void startFullRead();
-    // Loads a picture and names where it came from; nothing changes when it cannot.
-    PictureService::Failure loadCaptioned(const QString &path, const QString &caption,
+    // Reads a picture file and makes it the current picture; nothing changes when it
+    // cannot be read.
+    PictureService::Failure loadPicture(const QString &path, bool iconChoices);
+    // The same, and the caption names where it came from once it is in.
+    PictureService::Failure loadPictureAs(const QString &path, const QString &caption,
                                           bool iconChoices);
-    PictureService::Failure readIntoPreview(const QString &path, bool iconChoices);
+
+    // Gestures (main_window_gestures.cpp).
+    void connectGestures();
     void Image1_BeginDrag();
 
-    // Print steps (printing).
+    // Printing (main_window_print.cpp).
     void printCommand();
     void makePrintDialog();
 
-    // The layout held by the controls, as the print job and the settings file take it.
-    PrintJob::LayoutTexts layoutTexts() const;
-    SettingsFile::Values settingsValues() const;
-    // Restores saved values into the controls, raising their events.
-    void applySettings(const SettingsFile::Values &values);
-
-    // Suite steps (hand-over, launching).
+    // The hand-over (main_window_handover.cpp).
     void HookMainWindow();
     void UnhookMainWindow();
-    // suite
     void startHandoverServer();
-    // What the first frame does not need, done right after it.
-    void finishStartup();
-    QString dataFile(const QString &name) const;
     HandoverServer *m_handover = nullptr;
     QObject *m_keyPreview = nullptr;
 
     StartOptions m_options;
     Desktop &m_desktop;
     Launcher m_launcher;
+    Layout *m_layout;
     QString m_dataFolder;
     bool m_dataFolderUsable = true;
     bool m_unloaded = false;
-    QString m_saveError;
     QDateTime m_startedAt = QDateTime::currentDateTime();
 
-    float m_paperScale = 0;
-    float m_imagePosX = 0;
-    float m_imagePosY = 0;
-    float m_grabX = 0;
+    float m_grabX = 0; // where the placed picture was grabbed, twips inside it
     float m_grabY = 0;
-    bool m_dragging = false;
     int m_hoverMask = 0;
-    PaperCorrections m_corrections;
     QImage m_picture;    // the current picture, shared by the preview and the paper
     QSize m_pictureSize; // its true size, also while it is shown from a reduced read
     BackgroundRead *m_fullRead = nullptr; // the full pixels of the picture shown
@@ -326,8 +300,6 @@ class Form1 : public QWidget
     // empty when the picture came from elsewhere or changed since.
     std::optional<FileStamp> m_savedCopy;
     double m_previewZoom = 1;
-    QString m_magnification = QStringLiteral("1.0");
-    void applyMagnification(double magnification);
     QString m_lastDropPath;
     QString m_picturePath; // the file the current picture was read from
 };

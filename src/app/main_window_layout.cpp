@@ -1,142 +1,160 @@
-// The one place that says which control holds which lasting value of the layout, and
-// how the settings file and the print job name it.
-#include "app/layout_state.h"
+// The controls of the layout and the layout itself, each showing the other: an edit of a
+// control goes to the layout, a change of the layout is written into its controls.
 #include "app/main_window.h"
-#include "app/settings_file.h"
-#include "base/number_rules.h"
+#include "base/units.h"
+#include "layout/layout.h"
 #include "paper/adjust_panel.h"
-#include "paper/settings_panel.h"
-#include "print/print_layout.h"
+#include "paper/paper_view.h"
+#include "picture/preview_area.h"
 #include "widgets/limited_line_edit.h"
+#include "widgets/picture_button.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <variant>
 
-namespace {
-
-// A lasting value and its control. A list carries its selection in the settings file
-// and its row text in the print job; a box or label carries its text in both. The
-// magnification in force may be typed rather than an item: its own lines below.
-struct Field
+void Form1::connectControls()
 {
-    std::variant<QComboBox *, QLabel *, LimitedLineEdit *, QLineEdit *> control;
-    std::optional<QString> SettingsFile::Values::*setting = nullptr; // null: not saved
-    QString PrintJob::LayoutTexts::*print = nullptr;                 // null: not printed
-    void (Form1::*select)(int) = nullptr; // a list's selection, raising its event
-};
+    for (PictureButton *button : Command1) {
+        connect(button, &QAbstractButton::clicked, this,
+                [this, button] { Command1_Click(button->index); });
+        trackHover(button, true);
+    }
+    for (QWidget *surface :
+         std::initializer_list<QWidget *>{this, Label3, LabelVVer0, Picture1,
+                                          Picture1->imageSource(), Picture2, Picture2->canvas()})
+        trackHover(surface, false);
 
-// In the order a restore assigns them: the paper moves the picture's position boxes,
-// the magnification reads them.
-QList<Field> fields(const Form1 &w)
-{
-    using S = SettingsFile::Values;
-    using P = PrintJob::LayoutTexts;
-    const auto &adjust = w.TextIchi;
-    // clang-format off
-    return {
-        {w.ComboP,          &S::paper,            &P::paperRecord,   &Form1::selectPaper},
-        {w.TextImg1Ichi[0], &S::pictureLeft,      &P::pictureLeft},
-        {w.TextImg1Ichi[1], &S::pictureTop,       &P::pictureTop},
-        {w.ComboIbai,       &S::magnification,    nullptr,           &Form1::selectMagnification},
-        {w.Label1,          &S::caption,          nullptr},
-        {adjust[0],         &S::adjustVertical,   &P::adjustV},
-        {adjust[1],         &S::adjustHorizontal, &P::adjustH},
-        {adjust[3],         nullptr,              &P::flap},
-        {w.LabelSize[0],    nullptr,              &P::paperWidth},
-        {w.LabelSize[1],    nullptr,              &P::paperHeight},
-        {w.LabelPicsize[0], nullptr,              &P::trueWidth},
-        {w.LabelPicsize[1], nullptr,              &P::trueHeight},
-    };
-    // clang-format on
+    // A selection the layout made itself is not made again.
+    connect(ComboP, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index != m_layout->paperIndex())
+            m_layout->setPaper(index);
+    });
+    connect(ComboIbai, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0 && m_layout->magnificationItem() != index)
+            selectMagnification(index);
+    });
+    // Picking the item that was selected before a typed magnification brings it back.
+    connect(ComboIbai, &QComboBox::activated, this, [this](int index) {
+        if (m_layout->magnification() != ComboIbai->itemText(index))
+            selectMagnification(index);
+    });
+    connect(ComboIbai->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { setMagnificationText(ComboIbai->lineEdit()->text()); });
+    connect(CommandFit, &QAbstractButton::clicked, this, [this] {
+        hideHoverMask();
+        FitToPaper();
+    });
+    for (LimitedLineEdit *box : TextImg1Ichi)
+        connect(box, &QLineEdit::textChanged, this,
+                [this, box](const QString &text) { m_layout->setTextImg1Ichi(box->index, text); });
+    connectGestures();
 }
 
-// The text a control shows: for a list, its selected row.
-struct ShownText
+void Form1::connectLayout()
 {
-    QString operator()(const QComboBox *list) const { return list->currentText(); }
-    QString operator()(const QLabel *label) const { return label->text(); }
-    QString operator()(const QLineEdit *box) const { return box->text(); }
-};
-
-// The value as the settings file carries it: for a list, its selection.
-QString savedText(const Field &field)
-{
-    if (const auto *list = std::get_if<QComboBox *>(&field.control))
-        return QString::number((*list)->currentIndex());
-    return std::visit(ShownText(), field.control);
+    connect(m_layout, &Layout::paperChanged, this, &Form1::showPaper);
+    connect(m_layout, &Layout::placedPictureChanged, this, &Form1::showPlacedPicture);
+    connect(m_layout, &Layout::positionChanged, this, [this](int i) {
+        if (TextImg1Ichi[i]->text() != m_layout->TextImg1Ichi(i))
+            TextImg1Ichi[i]->showValue(m_layout->TextImg1Ichi(i));
+    });
+    connect(m_layout, &Layout::magnificationChanged, this, &Form1::showMagnification);
+    connect(m_layout, &Layout::sizesChanged, this, &Form1::showSizes);
+    connect(m_layout, &Layout::captionChanged, Label1, &QLabel::setText);
 }
 
-} // namespace
-
-PrintJob::LayoutTexts Form1::layoutTexts() const
+void Form1::showPaper()
 {
-    PrintJob::LayoutTexts texts;
-    texts.paperIndex = ComboP->currentIndex();
-    texts.magnification = m_magnification;
-    for (const Field &field : fields(*this)) {
-        if (field.print)
-            texts.*field.print = std::visit(ShownText(), field.control);
-    }
-    texts.upsideDown = m_corrections.upsideDown(texts.paperIndex);
-    return texts;
+    const int i = m_layout->paperIndex();
+    if (ComboP->currentIndex() != i)
+        ComboP->setCurrentIndex(i);
+    if (PictureAdjust)
+        PictureAdjust->moveMarkerToRow(i);
+    const PaperCatalogue::PreviewLayout &layout = m_layout->paperPreview();
+    Picture2->setRectMm(layout.paper);
+    // The shadow lies 1 mm right of and below the paper.
+    Label4->setGeometry(Picture2->geometry().translated(
+        qRound(Units::mmToPixels(layout.shadow.left() - layout.paper.left())),
+        qRound(Units::mmToPixels(layout.shadow.top() - layout.paper.top()))));
+    Label4->stackUnder(Picture2);
+    Picture2->setStampRectMm(layout.stamp);
+    Picture2->shapeKitte()->setVisible(layout.stampVisible);
 }
 
-SettingsFile::Values Form1::settingsValues() const
+void Form1::showPlacedPicture()
 {
-    const int papers = adjustedPaperCount();
-    SettingsFile::Values values;
-    for (const Field &field : fields(*this)) {
-        if (field.setting)
-            values.*field.setting = savedText(field);
-    }
-    // A magnification that is no item goes on a line of its own; the list index
-    // carries the nearest item for readers that know only the list.
-    const double m = NumberRules::textToNumber(m_magnification);
-    if (!LayoutRules::magnificationItem(m)) {
-        values.magnification = QString::number(LayoutRules::nearestMagnificationItem(m));
-        values.typedMagnification = m_magnification;
-    }
-    values.adjustments.resize(papers);
-    for (int k = 0; k < papers; ++k)
-        values.adjustments[k] = {m_corrections.text(k, PaperCorrections::Vertical),
-                                 m_corrections.text(k, PaperCorrections::Horizontal),
-                                 m_corrections.text(k, PaperCorrections::Sender)};
-    return values;
+    PlacedPicture *image = Picture2->image1();
+    image->setLeftMm(m_layout->placedLeftMm());
+    image->setTopMm(m_layout->placedTopMm());
+    image->setSizeMm(m_layout->placedWidthMm(), m_layout->placedHeightMm());
 }
 
-void Form1::applySettings(const SettingsFile::Values &values)
+void Form1::showMagnification()
 {
-    // Each assignment raises its control's event, as a choice by the user would.
-    auto restore = [this](const Field &field, const QString &text) {
-        if (auto *const *list = std::get_if<QComboBox *>(&field.control)) {
-            const std::optional<int> index = NumberRules::textToWhole(text);
-            if (index && *index >= 0 && *index < (*list)->count())
-                (this->*field.select)(*index);
-        } else if (auto *const *label = std::get_if<QLabel *>(&field.control)) {
-            (*label)->setText(text);
-        } else if (auto *const *box = std::get_if<LimitedLineEdit *>(&field.control)) {
-            (*box)->showValue(text);
-        } else {
-            std::get<QLineEdit *>(field.control)->setText(text);
-        }
-    };
-    for (const Field &field : fields(*this)) {
-        if (field.setting && values.*field.setting)
-            restore(field, *(values.*field.setting));
-        // A typed magnification replaces the item nearest to it.
-        if (field.select == &Form1::selectMagnification && values.typedMagnification)
-            setMagnificationText(*values.typedMagnification);
+    // A magnification that is no item leaves the list's selection as it was.
+    const std::optional<int> item = m_layout->magnificationItem();
+    if (item && ComboIbai->currentIndex() != *item)
+        ComboIbai->setCurrentIndex(*item);
+    ComboIbai->setEditText(m_layout->magnification());
+}
+
+void Form1::showSizes()
+{
+    for (int i = 0; i < int(LabelPicsize.size()); ++i)
+        LabelPicsize[i]->setText(m_layout->LabelPicsize(i));
+}
+
+void Form1::selectPaper(int index)
+{
+    m_layout->setPaper(index);
+}
+
+void Form1::selectMagnification(int index)
+{
+    m_layout->selectMagnification(index);
+    showMagnification();
+}
+
+bool Form1::setMagnificationText(const QString &text)
+{
+    const bool taken = m_layout->setMagnificationText(text);
+    showMagnification();
+    return taken;
+}
+
+void Form1::FitToPaper()
+{
+    m_layout->FitToPaper();
+    showMagnification();
+}
+
+void Form1::Command1_Click(int index)
+{
+    hideHoverMask();
+    switch (index) {
+    case 0:
+        RotatePicture();
+        break;
+    case 1:
+        m_layout->centreAcross();
+        TextImg1Ichi[0]->setFocus(Qt::OtherFocusReason);
+        break;
+    case 2:
+        m_layout->centreDown();
+        TextImg1Ichi[1]->setFocus(Qt::OtherFocusReason);
+        break;
+    default:
+        break;
     }
-    if (!values.currentLayout)
-        return;
-    const int papers = adjustedPaperCount();
-    for (int k = 0; k < papers && k < values.adjustments.size(); ++k) {
-        const auto &row = values.adjustments[k];
-        for (int column = 0; column < PaperCorrections::Columns; ++column) {
-            if (row[column])
-                m_corrections.setText(k, column, *row[column]);
-        }
-    }
+}
+
+void Form1::ApplyPaperAdjust()
+{
+    m_layout->ApplyPaperAdjust();
+}
+
+PaperCorrections &Form1::corrections()
+{
+    return m_layout->corrections();
 }

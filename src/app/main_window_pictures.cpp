@@ -1,9 +1,8 @@
-// Bringing a picture in, fitting it into the preview, dragging it on the paper and
-// turning it.
+// Bringing a picture in, reading a large photo's full pixels behind its first look,
+// fitting it into the preview and turning it.
 #include "app/app_texts.h"
 #include "app/main_window.h"
-#include "base/number_rules.h"
-#include "base/units.h"
+#include "layout/layout.h"
 #include "paper/paper_view.h"
 #include "picture/background_read.h"
 #include "picture/dialog_filter.h"
@@ -19,16 +18,11 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDrag>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
-#include <QPainter>
-#include <QPointer>
 #include <QStyle>
 #include <memory>
-
-using NumberRules::textToNumber;
 
 namespace {
 
@@ -42,24 +36,6 @@ int smallIconSize(const QWidget *widget)
 }
 
 } // namespace
-
-void Form1::connectPictureHandlers()
-{
-    // Handled after the drop event has returned, so that the file manager is not kept
-    // waiting while a message box is open.
-    connect(Picture1, &PreviewArea::filesDropped, this, &Form1::Picture1_OLEDragDrop,
-            Qt::QueuedConnection);
-
-    PlacedPicture *image = Picture2->image1();
-    connect(image, &PlacedPicture::pressed, this,
-            [this](QPointF posTwips, Qt::MouseButton) { Image1_MouseDown(posTwips); });
-    connect(image, &PlacedPicture::dragStartRequested, this, &Form1::Image1_BeginDrag);
-    connect(image, &PlacedPicture::draggedOver, this, &Form1::Image1_DragOver);
-    connect(image, &PlacedPicture::dropped, this, &Form1::Picture2_DragDrop);
-    connect(Picture2, &PaperView::draggedOver, this, &Form1::Picture2_DragOver);
-    connect(Picture2, &PaperView::dropped, this, &Form1::Picture2_DragDrop);
-    connect(Picture2, &PaperView::droppedOnStamp, this, &Form1::dragEndedElsewhere);
-}
 
 void Form1::handleStartArgument()
 {
@@ -75,13 +51,21 @@ void Form1::handleStartArgument()
                !m_options.argument.isEmpty() && file.isFile()) {
         // "Open with" from a file manager: the picture comes in as a dropped one would.
         path = m_lastDropPath = file.absoluteFilePath();
-        failure = loadCaptioned(path, path, true);
+        failure = loadPictureAs(path, path, true);
     }
     // The last picture is read only now, when no picture took its place, and before a
     // warning, which the window then shows over it as it always did.
     if (m_lastPictureDue)
         restoreLastPicture();
     warnLoadFailure(failure, path);
+}
+
+void Form1::restoreLastPicture()
+{
+    m_lastPictureDue = false;
+    // A missing or unreadable last picture keeps the current one; the fit runs anyway.
+    if (!LoadIntoPreview(dataFile(Handover::SharedFile), false))
+        FitPreview();
 }
 
 void Form1::FitPreview()
@@ -91,11 +75,7 @@ void Form1::FitPreview()
     const int w = m_pictureSize.width();
     const int h = m_pictureSize.height();
 
-    LabelPicsize[0]->setText(PreviewFit::trueSizeText(w));
-    LabelPicsize[1]->setText(PreviewFit::trueSizeText(h));
-    // Both read the true size as rounded for display.
-    applySizeRule();
-    showPrintSize();
+    m_layout->setPictureSize(QSize(w, h));
 
     const PreviewFit::Fit fit =
         PreviewFit::fit(w, h, Picture1->innerWidth(), Picture1->innerHeight());
@@ -145,7 +125,8 @@ PictureService::Failure Form1::showPreviewThenRead(const QString &path, bool ico
     // A photo that replaces one still being read falls back, if need be, to what was
     // there before both.
     if (!m_fullRead)
-        m_beforeRead = {m_picture, m_savedCopy, Label1->text(), m_picturePath, m_lastPictureDue};
+        m_beforeRead = {m_picture, m_savedCopy, m_layout->caption(), m_picturePath,
+                        m_lastPictureDue};
     setCurrentPicture(std::move(reduced), photo.fullSize);
     m_picturePath = path;
     m_fullReadOfLastPicture = !iconChoices && path == dataFile(Handover::SharedFile);
@@ -166,7 +147,7 @@ void Form1::fullPictureRead()
         const bool quiet = m_fullReadOfLastPicture;
         setCurrentPicture(std::move(before.picture));
         m_savedCopy = before.savedCopy;
-        Label1->setText(before.caption);
+        m_layout->setCaption(before.caption);
         m_picturePath = before.path;
         // The picture of the start argument did not replace the last picture after all.
         if (before.lastPictureDue)
@@ -217,7 +198,7 @@ const QImage &Form1::currentPicture() const
     return m_picture;
 }
 
-PictureService::Failure Form1::readIntoPreview(const QString &path, bool iconChoices)
+PictureService::Failure Form1::loadPicture(const QString &path, bool iconChoices)
 {
     const std::optional<FileStamp> before = FileStamp::of(path);
     // A large photo is on screen at once; its full pixels follow.
@@ -239,7 +220,7 @@ PictureService::Failure Form1::readIntoPreview(const QString &path, bool iconCho
 
 bool Form1::LoadIntoPreview(const QString &path, bool iconChoices)
 {
-    return readIntoPreview(path, iconChoices) == PictureService::Failure::None;
+    return loadPicture(path, iconChoices) == PictureService::Failure::None;
 }
 
 void Form1::warnLoadFailure(PictureService::Failure failure, const QString &path)
@@ -255,20 +236,20 @@ void Form1::warnLoadFailure(PictureService::Failure failure, const QString &path
             AppTexts::WindowCaption);
 }
 
-PictureService::Failure Form1::loadCaptioned(const QString &path, const QString &caption,
+PictureService::Failure Form1::loadPictureAs(const QString &path, const QString &caption,
                                              bool iconChoices)
 {
     // The caption names the picture only once it is in: a file that cannot be read
     // leaves both the picture and the caption the user had.
-    const PictureService::Failure failure = readIntoPreview(path, iconChoices);
+    const PictureService::Failure failure = loadPicture(path, iconChoices);
     if (failure == PictureService::Failure::None)
-        Label1->setText(caption);
+        m_layout->setCaption(caption);
     return failure;
 }
 
 PictureService::Failure Form1::LoadHandoverFile(const QString &fileName, const QString &caption)
 {
-    return loadCaptioned(dataFile(fileName), caption, true);
+    return loadPictureAs(dataFile(fileName), caption, true);
 }
 
 void Form1::OpenPictureFile()
@@ -277,7 +258,7 @@ void Form1::OpenPictureFile()
         this, DialogFilter::openFilters(AppTexts::FileFilter, PictureService::readablePatterns()));
     if (path.isEmpty())
         return;
-    warnLoadFailure(loadCaptioned(path, path, true), path);
+    warnLoadFailure(loadPictureAs(path, path, true), path);
 }
 
 void Form1::Picture1_OLEDragDrop(const QStringList &files)
@@ -286,80 +267,7 @@ void Form1::Picture1_OLEDragDrop(const QStringList &files)
     if (files.isEmpty())
         return;
     m_lastDropPath = files.first();
-    warnLoadFailure(loadCaptioned(m_lastDropPath, m_lastDropPath, true), m_lastDropPath);
-}
-
-void Form1::Image1_MouseDown(QPointF posTwips)
-{
-    m_grabX = float(posTwips.x());
-    m_grabY = float(posTwips.y());
-    ReadPlacement();
-}
-
-void Form1::Image1_BeginDrag()
-{
-    PlacedPicture *image = Picture2->image1();
-    auto *drag = new QDrag(image);
-    drag->setMimeData(PlacedPicture::dragData());
-    // The picture stays in place; an outline of its size follows the pointer.
-    QPixmap outline(image->size().expandedTo(QSize(2, 2)));
-    outline.fill(Qt::transparent);
-    {
-        QPainter painter(&outline);
-        painter.setPen(QPen(QColor(64, 64, 64), 1, Qt::DotLine));
-        painter.drawRect(outline.rect().adjusted(0, 0, -1, -1));
-    }
-    drag->setPixmap(outline);
-    drag->setHotSpot(
-        QPoint(int(m_grabX / Units::TwipsPerPixel), int(m_grabY / Units::TwipsPerPixel)));
-
-    const QPointer<Form1> self(this);
-    drag->exec(Qt::MoveAction);
-    if (self)
-        dragEndedElsewhere();
-}
-
-void Form1::Picture2_DragOver(QPointF innerMm)
-{
-    const double scale = m_paperScale;
-    m_imagePosX = float((innerMm.x() - Units::dragTwipsToMm(m_grabX)) / scale);
-    m_imagePosY = float((innerMm.y() - Units::dragTwipsToMm(m_grabY)) / scale);
-    m_dragging = true;
-    ShowPlacement();
-}
-
-void Form1::Image1_DragOver(QPointF posTwips)
-{
-    const PlacedPicture *image = Picture2->image1();
-    const double scale = m_paperScale;
-    m_imagePosX = float((image->leftMm() + Units::dragTwipsToMm(posTwips.x() - m_grabX)) / scale);
-    m_imagePosY = float((image->topMm() + Units::dragTwipsToMm(posTwips.y() - m_grabY)) / scale);
-    m_dragging = true;
-    ShowPlacement();
-}
-
-void Form1::Picture2_DragDrop()
-{
-    PlacedPicture *image = Picture2->image1();
-    image->hide();
-    m_imagePosX = float(textToNumber(TextImg1Ichi[0]->text()));
-    m_imagePosY = float(textToNumber(TextImg1Ichi[1]->text()));
-    // Emptied first, so that writing the same texts again still moves the picture.
-    TextImg1Ichi[0]->setText(QString());
-    TextImg1Ichi[1]->setText(QString());
-    m_dragging = false;
-    ShowPlacement();
-    image->show();
-}
-
-void Form1::dragEndedElsewhere()
-{
-    if (!m_dragging)
-        return;
-    // Measured while the drag still holds the boxes' changes back, so the picture
-    // stays exactly where it is and the boxes agree with it again.
-    ReadPlacement();
-    m_dragging = false;
+    warnLoadFailure(loadPictureAs(m_lastDropPath, m_lastDropPath, true), m_lastDropPath);
 }
 
 void Form1::RotatePicture()

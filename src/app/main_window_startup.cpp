@@ -1,15 +1,19 @@
-// Start-up, shutdown, the toolbar dispatch and the hover highlight of the main window.
+// Start-up and shutdown of the main window, and the settings kept between them.
 #include "app/app_texts.h"
 #include "app/main_window.h"
-#include "app/saved_files.h"
 #include "base/data_folder.h"
 #include "base/number_rules.h"
 #include "base/units.h"
+#include "layout/layout.h"
+#include "layout/layout_rules.h"
+#include "layout/saved_files.h"
+#include "layout/saved_layout.h"
 #include "paper/adjust_panel.h"
 #include "paper/paper_catalogue.h"
 #include "paper/paper_view.h"
 #include "paper/settings_panel.h"
 #include "picture/preview_area.h"
+#include "suite/handover_request.h"
 #include "widgets/desktop.h"
 #include "widgets/first_paint_watch.h"
 #include "widgets/hover_mask.h"
@@ -41,16 +45,11 @@ void Form1::load()
     // No application display name: Qt would append it to every other window's title
     // ("印刷 — Pelmora..."). The desktop entry matches through the desktop file name.
 
-    Label1->setText(QString());
     Labelqqq->setText(QString());
-    LabelPicsize[0]->setText(QString());
-    LabelPicsize[1]->setText(QString());
-
     fillMagnificationList();
     selectMagnification(8);
     fillPaperList();
     selectPaper(0);
-    resetAdjustments();
 
     LabelVVer0->setText(QStringLiteral("Ver. ") + QString::number(AppTexts::MajorVersion) + u'.' +
                         formatPattern(AppTexts::MinorVersion, QStringLiteral("00")) +
@@ -102,9 +101,7 @@ void Form1::InitDataFolder()
 
 void Form1::fillMagnificationList()
 {
-    // A single-precision counter: its accumulated error stops it just above 2.1.
-    for (float m = 0.2f; m <= 2.1f; m += 0.1f)
-        ComboIbai->addItem(formatPattern(m, QStringLiteral("0.0")));
+    ComboIbai->addItems(LayoutRules::magnificationItems());
 }
 
 void Form1::fillPaperList()
@@ -116,29 +113,16 @@ void Form1::fillPaperList()
                             Qt::AccessibleTextRole);
 }
 
-void Form1::resetAdjustments()
-{
-    for (int i = 0; i < adjustedPaperCount(); ++i) {
-        m_corrections.setRowName(i, PaperCatalogue::rowName(ComboP->itemText(i)));
-        for (int column = 0; column < PaperCorrections::Columns; ++column)
-            m_corrections.setText(i, column, QStringLiteral("0"));
-    }
-}
-
-int Form1::adjustedPaperCount() const
-{
-    return int(qMin<qsizetype>(ComboP->count(), PaperCorrections::Rows));
-}
-
 void Form1::queryUnload(Ending ending)
 {
     if (m_unloaded)
         return;
     m_unloaded = true;
     UnhookMainWindow();
-    if (!SaveSettings()) {
+    QString error;
+    if (!SaveSettings(&error)) {
         // Said once, so the next start showing an older state is no surprise.
-        const QString text = QStringLiteral("設定を保存できませんでした: ") + m_saveError;
+        const QString text = QStringLiteral("設定を保存できませんでした: ") + error;
         if (ending == Ending::WindowClosed)
             message(QMessageBox::Warning, text, AppTexts::WindowCaption);
         else
@@ -154,193 +138,45 @@ void Form1::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void Form1::selectPaper(int index)
-{
-    if (ComboP->currentIndex() == index)
-        ComboP_Click();
-    else
-        ComboP->setCurrentIndex(index);
-}
-
-void Form1::selectMagnification(int index)
-{
-    if (ComboIbai->currentIndex() == index)
-        ComboIbai_Click();
-    else
-        ComboIbai->setCurrentIndex(index);
-}
-
-void Form1::connectControls()
-{
-    for (int i = 0; i < int(CommandOption.size()); ++i) {
-        if (CommandOption[i])
-            connectOptionButton(i, CommandOption[i]);
-    }
-    for (PictureButton *button : Command1) {
-        connect(button, &QAbstractButton::clicked, this,
-                [this, button] { Command1_Click(button->index); });
-        trackHover(button, true);
-    }
-    for (QWidget *surface :
-         std::initializer_list<QWidget *>{this, Label3, LabelVVer0, Picture1,
-                                          Picture1->imageSource(), Picture2, Picture2->canvas()})
-        trackHover(surface, false);
-
-    connect(ComboP, &QComboBox::currentIndexChanged, this, [this] { ComboP_Click(); });
-    connect(ComboIbai, &QComboBox::currentIndexChanged, this, [this] { ComboIbai_Click(); });
-    // Picking the item that was selected before a typed magnification brings it back.
-    connect(ComboIbai, &QComboBox::activated, this, [this](int index) {
-        if (m_magnification != ComboIbai->itemText(index))
-            ComboIbai_Click();
-    });
-    connect(ComboIbai->lineEdit(), &QLineEdit::editingFinished, this,
-            [this] { setMagnificationText(ComboIbai->lineEdit()->text()); });
-    connect(CommandFit, &QAbstractButton::clicked, this, [this] {
-        hideHoverMask();
-        FitToPaper();
-    });
-    for (LimitedLineEdit *box : TextImg1Ichi)
-        connect(box, &QLineEdit::textChanged, this,
-                [this, box] { TextImg1Ichi_Change(box->index); });
-    // The current paper's row of corrections is mirrored into the working values.
-    connect(&m_corrections, &PaperCorrections::changed, this, [this](int row, int column) {
-        if (row == ComboP->currentIndex())
-            TextIchi[column]->setText(m_corrections.text(row, column));
-    });
-    connectPictureHandlers();
-}
-
-void Form1::connectOptionButton(int index, PictureButton *button)
-{
-    CommandOption[index] = button;
-    button->index = index;
-    button->setObjectName(QStringLiteral("CommandOption%1").arg(index));
-    connect(button, &QAbstractButton::clicked, this,
-            [this, button] { CommandOption_Click(button->index); });
-    trackHover(button, true);
-}
-
-void Form1::CommandOption_Click(int index)
-{
-    hideHoverMask();
-    switch (index) {
-    case 0:
-        settingsPanel()->setVisible(PictureOption->isHidden());
-        if (PictureOption->isVisible())
-            PictureOption->raise();
-        if (PictureAdjust && PictureAdjust->isVisible())
-            PictureAdjust->raise();
-        break;
-    case 1:
-        OpenManual();
-        break;
-    case 2:
-        OpenHomePage();
-        break;
-    case 3:
-        OpenPictureFile();
-        break;
-    case 4:
-        printCommand();
-        break;
-    case 5:
-        LaunchSibling(SiblingPrograms::Tessil);
-        break;
-    case 6:
-        if (PictureOption)
-            PictureOption->hide();
-        break;
-    case 7:
-        LaunchSibling(SiblingPrograms::Corvad);
-        break;
-    case 8:
-        LaunchSibling(SiblingPrograms::Hollin);
-        break;
-    case 9:
-        if (PictureAdjust)
-            PictureAdjust->hide();
-        break;
-    default:
-        break;
-    }
-}
-
-void Form1::CommandAdjust_Click()
-{
-    // The two panels' right edges line up; the adjustment panel is centred vertically.
-    const SettingsPanel *settings = settingsPanel();
-    AdjustPanel *adjust = adjustPanel();
-    const int left = settings->x() + settings->width() - adjust->width();
-    const int top = (height() - adjust->height()) / 2;
-    adjust->move(left, top);
-    adjust->show();
-    adjust->raise();
-    adjust->TextPt[qMax(0, ComboP->currentIndex())]->setFocus(Qt::OtherFocusReason);
-}
-
-void Form1::ApplyPaperAdjust()
-{
-    const int i = ComboP->currentIndex();
-    if (i < 0 || i >= PaperCorrections::Rows)
-        return;
-    for (int column = 0; column < PaperCorrections::Columns; ++column)
-        TextIchi[column]->setText(m_corrections.text(i, column));
-}
-
-void Form1::trackHover(QWidget *widget, bool showsMask)
-{
-    widget->setMouseTracking(true);
-    widget->setProperty("pelmoShowsMask", showsMask);
-    widget->installEventFilter(this);
-}
-
-// A move that a child ignored travels on to its parent; only a move over the
-// surface's own background counts as being on it.
-static bool startedOnChild(QWidget *surface, QEvent *event)
-{
-    const auto *move = static_cast<QMouseEvent *>(event);
-    return surface->childAt(move->position().toPoint()) != nullptr;
-}
-
-bool Form1::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (widget && widget->property("pelmoShowsMask").isValid()) {
-            if (widget->property("pelmoShowsMask").toBool())
-                showHoverMaskFor(widget);
-            else if (event->type() == QEvent::MouseMove && !startedOnChild(widget, event))
-                hideHoverMask();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void Form1::showHoverMaskFor(QWidget *button)
-{
-    int mask = 0;
-    if (button == CommandOption[6])
-        mask = 1;
-    else if (button == CommandOption[9])
-        mask = 3;
-    if (mask != m_hoverMask && ShapeCMask[m_hoverMask])
-        ShapeCMask[m_hoverMask]->hide();
-    m_hoverMask = mask;
-    HoverMask *shape = ShapeCMask[mask];
-    shape->setGeometry(button->geometry());
-    shape->show();
-    shape->raise();
-}
-
-void Form1::hideHoverMask()
-{
-    if (ShapeCMask[m_hoverMask])
-        ShapeCMask[m_hoverMask]->hide();
-}
-
 QMessageBox::StandardButton Form1::message(QMessageBox::Icon icon, const QString &text,
                                            const QString &title,
                                            QMessageBox::StandardButtons buttons)
 {
     return m_desktop.ask(this, icon, text, title, buttons);
+}
+
+void Form1::LoadSettings()
+{
+    if (!dataFolderUsable() || !SavedLayout::load(m_dataFolder, *m_layout))
+        return;
+    // A caption that names a picture file keeps naming it, but the picture comes
+    // from the program's own saved copy, so a quarter turn made before the exit
+    // survives. Only an absolute path counts: a description is no file, whatever the
+    // current folder holds.
+    const QFileInfo source(m_layout->caption());
+    const bool namesFile = source.isAbsolute() && source.isFile();
+    if (!namesFile) {
+        if (!QFileInfo::exists(dataFile(Handover::SuiteMarker)))
+            return;
+        m_layout->setCaption(QStringLiteral("前回終了時画像"));
+    }
+    // Read once the start argument is handled: a picture it brings in takes this one's
+    // place, which is then never read.
+    m_lastPictureDue = true;
+}
+
+bool Form1::SaveSettings(QString *error)
+{
+    if (!dataFolderUsable())
+        return true; // already said at start-up
+    waitForFullPicture();
+    const QString failures = SavedLayout::save(m_dataFolder, *m_layout, m_picture, m_savedCopy);
+    if (error)
+        *error = failures;
+    return failures.isEmpty();
+}
+
+QString Form1::dataFile(const QString &name) const
+{
+    return m_dataFolder + u'/' + name;
 }

@@ -213,4 +213,14 @@ QString formatPattern(double value, const QString &pattern)
     return out;
 }
 
+bool isNumberText(const QString &value)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^(?:[+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[EeDd][+-]?\\d+)?"
+                       "|&[Hh][0-9A-Fa-f]+|&[Oo][0-7]+)$"));
+    QString compact = value;
+    compact.remove(u' ').remove(u'\t');
+    return number.match(compact).hasMatch();
+}
+
 } // namespace NumberRules

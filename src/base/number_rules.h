@@ -28,4 +28,8 @@ QString doubleToText(double value);
 // printed); rounds half away from zero to the pattern's decimals.
 QString formatPattern(double value, const QString &pattern);
 
+// Whether a text reads as a number as a whole ("12", "-0.5", "1E+20"; not "",
+// "abc" or "12mm").
+bool isNumberText(const QString &value);
+
 } // namespace NumberRules

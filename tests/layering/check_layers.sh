@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a folder of src/ includes a project header from a layer above it:
-# base <- widgets <- paper, picture, print, suite <- app.
+# base <- widgets <- paper, picture, print, suite <- layout <- app. layout/ sits beside
+# the widgets, never on them: it is built without Qt Widgets, and includes none.
 set -u
 src="${1:?usage: check_layers.sh SRC_DIR}"
 status=0
@@ -12,6 +13,7 @@ rules=(
     "picture:base widgets paper picture print suite"
     "print:base widgets paper picture print suite"
     "suite:base widgets paper picture print suite"
+    "layout:base paper picture print suite layout"
 )
 for rule in "${rules[@]}"; do
     folder="${rule%%:*}"
@@ -25,5 +27,11 @@ for rule in "${rules[@]}"; do
         fi
     done < <(grep -rnE '^\s*#\s*include\s+"' "$src/$folder" --include='*.h' --include='*.cpp')
 done
+# The layout model takes no widget by any road: no Qt Widgets header either.
+while IFS=: read -r file line include; do
+    echo "$file:$line: layout/ must not include $include"
+    status=1
+done < <(grep -rnE '^\s*#\s*include\s+<(QtWidgets|QtPrintSupport|QWidget|QApplication|QDialog|QLabel|QLineEdit|QComboBox|QPushButton|QMessageBox|QPrinter)' \
+    "$src/layout" --include='*.h' --include='*.cpp' | sed -E 's/^([^:]+:[0-9]+):.*#\s*include\s+/\1:/')
 [ $status -eq 0 ] && echo "layers hold"
 exit $status

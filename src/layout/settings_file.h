@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/comma_fields.h"
+#include "base/number_rules.h"
 
 #include <QByteArray>
 #include <QList>
@@ -72,9 +73,8 @@ QByteArray write(const Values &values, int paperCount);
 // Reads a file written by write() or by an older program (UTF-8 or Shift_JIS).
 Values read(const QByteArray &bytes, int paperCount);
 
-// Whether a value reads as a number as a whole ("12", "-0.5", "1E+20"; not "",
-// "abc" or "12mm").
-bool isNumberText(const QString &value);
+// Lines that must hold a number are read with the program's one number rule.
+using NumberRules::isNumberText;
 
 // Successive values of a file, each as one read takes it: a value in double quotes
 // runs to the closing quote, commas and all.

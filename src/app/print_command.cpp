@@ -1,5 +1,7 @@
-#include "print/print_command.h"
+#include "app/print_command.h"
 
+#include "layout/layout.h"
+#include "paper/paper_catalogue.h"
 #include "print/form_prt.h"
 #include "print/print_preview.h"
 #include "widgets/desktop.h"
@@ -57,32 +59,37 @@ PrintCommand::PrintCommand(Desktop &desktop, FormPrt &dialog, const QString &dat
 {
 }
 
-std::optional<PrintJob::Description> PrintCommand::print(const PrintJob::LayoutTexts &layout,
-                                                         const QImage &picture,
+std::optional<PrintJob::Description> PrintCommand::print(Layout &layout, const QImage &picture,
                                                          const QString &picturePath)
 {
+    layout.ApplyPaperAdjust();
     // Nothing loaded would send blank pages.
     if (picture.isNull()) {
         message(QMessageBox::Information,
                 QStringLiteral("印刷する画像がありません。\n先に画像を開いてください。"));
         return std::nullopt;
     }
-    if (!printerInstalled() || !paperAvailable(layout))
+    const PrintJob::LayoutTexts texts = layout.printTexts();
+    if (!printerInstalled() || !paperAvailable(texts))
         return std::nullopt;
-    const PrintJob::Description job = PrintJob::compose(layout, m_dialog.choice());
+    const PrintJob::Description job = PrintJob::compose(texts, m_dialog.choice());
     if (m_dialog.device().isPdf() && !choosePdfFile(picturePath, QString()))
         return std::nullopt;
     if (!runJob(job, picture) || !m_dialog.device().jobOpen() || !endDoc())
         return std::nullopt;
+    layout.keepPrintedPaperSize(job);
     return job;
 }
 
-void PrintCommand::printCalibration(const PrintJob::LayoutTexts &layout, const QString &paperName)
+void PrintCommand::printCalibration(Layout &layout)
 {
-    if (!printerInstalled() || !paperAvailable(layout))
+    layout.ApplyPaperAdjust();
+    const PrintJob::LayoutTexts texts = layout.printTexts();
+    if (!printerInstalled() || !paperAvailable(texts))
         return;
+    const QString paperName = PaperCatalogue::nameColumn(texts.paperRecord).trimmed();
     const PrintJob::Description job =
-        PrintJob::composeCalibration(layout, m_dialog.choice(), paperName);
+        PrintJob::composeCalibration(texts, m_dialog.choice(), paperName);
     if (m_dialog.device().isPdf() &&
         !choosePdfFile(QString(), QStringLiteral("テスト印刷 ") + paperName))
         return;
@@ -90,10 +97,10 @@ void PrintCommand::printCalibration(const PrintJob::LayoutTexts &layout, const Q
         endDoc();
 }
 
-void PrintCommand::preview(const PrintJob::LayoutTexts &layout, const QImage &picture,
-                           PrintPreview *&shown)
+void PrintCommand::preview(Layout &layout, const QImage &picture, PrintPreview *&shown)
 {
-    const PrintJob::Description job = PrintJob::compose(layout, m_dialog.choice());
+    layout.ApplyPaperAdjust();
+    const PrintJob::Description job = PrintJob::compose(layout.printTexts(), m_dialog.choice());
     PrintPreview preview(m_dialog.device().sheetFor(job), job, picture, &m_dialog);
     shown = &preview;
     preview.exec();

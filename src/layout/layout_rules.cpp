@@ -1,6 +1,5 @@
-#include "app/layout_state.h"
+#include "layout/layout_rules.h"
 
-#include "app/settings_file.h"
 #include "base/number_rules.h"
 
 #include <algorithm>
@@ -48,7 +47,7 @@ double hundredths(double value)
 
 std::optional<double> readMagnification(const QString &text)
 {
-    if (!SettingsFile::isNumberText(text.trimmed()))
+    if (!NumberRules::isNumberText(text.trimmed()))
         return std::nullopt;
     const double m = hundredths(textToNumber(text));
     if (!(m >= MinMagnification && m <= MaxMagnification))
@@ -66,6 +65,15 @@ double fitMagnification(QSizeF paperMm, QSizeF trueSizeMm, double marginMm)
     // allowance keeps an exact 0.29 from becoming 0.28.
     const double down = std::floor(m * 100 + 1e-9) / 100;
     return std::clamp(down, MinMagnification, MaxMagnification);
+}
+
+QStringList magnificationItems()
+{
+    QStringList items;
+    // A single-precision counter: its accumulated error stops it just above 2.1.
+    for (float m = 0.2f; m <= 2.1f; m += 0.1f)
+        items << NumberRules::formatPattern(m, QStringLiteral("0.0"));
+    return items;
 }
 
 std::optional<int> magnificationItem(double magnification)

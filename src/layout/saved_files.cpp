@@ -1,8 +1,8 @@
-#include "app/saved_files.h"
+#include "layout/saved_files.h"
 
-#include "app/settings_file.h"
 #include "base/file_replace.h"
 #include "base/program_lock.h"
+#include "layout/settings_file.h"
 #include "paper/paper_feed_file.h"
 #include "print/print_choice_file.h"
 #include "suite/handover_request.h"

@@ -8,29 +8,36 @@
 #include <optional>
 
 class Desktop;
+class Layout;
 class FormPrt;
 class PrintPreview;
 class QWidget;
 
-// One use of the print dialog's choice: the picture's job, its preview or the
-// calibration sheet, on the dialog's printer or PDF file. It checks that there is
+// One use of the print dialog's choice for a layout: the picture's job, its preview or
+// the calibration sheet, on the dialog's printer or PDF file. It checks that there is
 // something to print and somewhere to print it, asks for the PDF file's name, runs the
-// job on the device and says what went wrong, through the desktop, over the window.
+// job on the device and says what went wrong, through the desktop, over the window if
+// there is one. No window is needed to print.
 class PrintCommand
 {
   public:
     // dataFolder: hand-over files there are no picture of the user's own, so a PDF of
-    // one is not suggested beside it.
-    PrintCommand(Desktop &desktop, FormPrt &dialog, const QString &dataFolder, QWidget *window);
+    // one is not suggested beside it. window: null for none.
+    PrintCommand(Desktop &desktop, FormPrt &dialog, const QString &dataFolder,
+                 QWidget *window = nullptr);
 
-    // Prints the picture as laid out and sends the document. The job when it went out.
-    std::optional<PrintJob::Description> print(const PrintJob::LayoutTexts &layout,
-                                               const QImage &picture, const QString &picturePath);
-    // The calibration sheet of the paper named paperName, one copy.
-    void printCalibration(const PrintJob::LayoutTexts &layout, const QString &paperName);
+    // Each of these first takes the current paper's corrections into the layout's
+    // working values, as they are printed.
+
+    // Prints the picture as laid out and sends the document. The job when it went out;
+    // a job on another paper than the layout's keeps that paper's size in the layout.
+    std::optional<PrintJob::Description> print(Layout &layout, const QImage &picture,
+                                               const QString &picturePath);
+    // The calibration sheet of the layout's paper, one copy.
+    void printCalibration(Layout &layout);
     // The job as it would print now, modal over the dialog; shown points to the preview
     // while it is open.
-    void preview(const PrintJob::LayoutTexts &layout, const QImage &picture, PrintPreview *&shown);
+    void preview(Layout &layout, const QImage &picture, PrintPreview *&shown);
 
   private:
     bool printerInstalled();

@@ -1,9 +1,7 @@
-#include "app/settings_file.h"
+#include "layout/settings_file.h"
 
 #include "base/number_rules.h"
 #include "base/text_codec.h"
-
-#include <QRegularExpression>
 
 namespace SettingsFile {
 
@@ -163,16 +161,6 @@ Values read(const QByteArray &bytes, int paperCount)
         }
     }
     return values;
-}
-
-bool isNumberText(const QString &value)
-{
-    static const QRegularExpression number(
-        QStringLiteral("^(?:[+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[EeDd][+-]?\\d+)?"
-                       "|&[Hh][0-9A-Fa-f]+|&[Oo][0-7]+)$"));
-    QString compact = value;
-    compact.remove(u' ').remove(u'\t');
-    return number.match(compact).hasMatch();
 }
 
 } // namespace SettingsFile

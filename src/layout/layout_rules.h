@@ -2,6 +2,7 @@
 
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Pure forms of the layout rules that several steps share.
@@ -35,6 +36,9 @@ std::optional<double> readMagnification(const QString &text);
 // The largest magnification, in hundredths, at which a picture of the given true size
 // fits inside the paper with marginMm left free on every side; within the bounds.
 double fitMagnification(QSizeF paperMm, QSizeF trueSizeMm, double marginMm);
+
+// The magnification list's items, "0.2" to "2.0".
+QStringList magnificationItems();
 
 // The list item (0 to 18, "0.2" to "2.0") showing this magnification, or nothing.
 std::optional<int> magnificationItem(double magnification);

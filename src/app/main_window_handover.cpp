@@ -1,0 +1,118 @@
+// The hand-over: pictures that sibling programs send while the program runs, by a local
+// socket or by the keys they press in the window.
+#include "app/main_window.h"
+#include "base/data_folder.h"
+#include "suite/handover_request.h"
+#include "suite/handover_server.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+
+namespace {
+
+// The window sees key presses before its focused control does: hand-over keys
+// pressed anywhere in it reach the key handler once and go no further.
+class KeyPreview : public QObject
+{
+  public:
+    KeyPreview(QWidget *window, std::function<void(QKeyEvent *)> handler)
+        : QObject(window), m_window(window), m_handler(std::move(handler))
+    {
+    }
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        // A key event travels up from the focused widget; only its first stop counts,
+        // and the window's own presses reach its keyPressEvent anyway.
+        QWidget *first = QApplication::focusWidget();
+        if (widget == m_window || widget->window() != m_window || (first && widget != first))
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        // The window's handler ignores keys it does not take; left so, a Tab that the
+        // control then handles would travel on to the window and move the focus twice.
+        const bool accepted = key->isAccepted();
+        m_handler(key);
+        key->setAccepted(accepted);
+        const Handover::KeyPress press = Handover::keyPressOf(key->key(), key->modifiers());
+        return Handover::captionForKey(press.keyCode, press.shift).has_value();
+    }
+
+  private:
+    QWidget *m_window;
+    std::function<void(QKeyEvent *)> m_handler;
+};
+
+} // namespace
+
+void Form1::HookMainWindow()
+{
+    m_keyPreview = new KeyPreview(this, [this](QKeyEvent *event) { keyPressEvent(event); });
+    qApp->installEventFilter(m_keyPreview);
+
+    m_handover = new HandoverServer(
+        QString(),
+        [this](const QByteArray &payload) { setLabelSend(Handover::payloadText(payload)); }, this);
+    // The data folder is formed only after this step; the server starts after the
+    // first paint, before any request can be handled.
+}
+
+void Form1::startHandoverServer()
+{
+    if (!m_handover || m_unloaded || !dataFolderUsable() || m_dataFolder.isEmpty())
+        return;
+    const QString socket = DataFolder::socketPath(programFolder());
+    if (!DataFolder::prepareSocketFolder(socket, programFolder()))
+        return;
+    m_handover->setSocketPath(socket);
+    m_handover->start();
+}
+
+void Form1::UnhookMainWindow()
+{
+    if (m_keyPreview) {
+        qApp->removeEventFilter(m_keyPreview);
+        delete m_keyPreview;
+        m_keyPreview = nullptr;
+    }
+    if (m_handover) {
+        // Closing removes the socket file, so no sender waits on a program that ends.
+        m_handover->stop();
+        delete m_handover;
+        m_handover = nullptr;
+    }
+}
+
+void Form1::setLabelSend(const QString &text)
+{
+    if (text == Handover::Idle)
+        return;
+    LabelSEND = text;
+    if (const std::optional<Handover::KeyPress> press = Handover::parseRequest(text))
+        handleHandoverKey(press->keyCode, press->shift);
+    LabelSEND = Handover::Idle;
+}
+
+void Form1::handleHandoverKey(int keyCode, int shift)
+{
+    if (!dataFolderUsable() || !QFileInfo::exists(dataFile(Handover::SuiteMarker)))
+        return;
+    const std::optional<QString> caption = Handover::captionForKey(keyCode, shift);
+    if (!caption)
+        return;
+    // A missing or unreadable file keeps the picture and caption the user had.
+    loadPictureAs(dataFile(Handover::SharedFile), *caption, false);
+    // The sender is released only once the picture is complete.
+    waitForFullPicture();
+}
+
+void Form1::keyPressEvent(QKeyEvent *event)
+{
+    const Handover::KeyPress press = Handover::keyPressOf(event->key(), event->modifiers());
+    handleHandoverKey(press.keyCode, press.shift);
+    QWidget::keyPressEvent(event);
+}

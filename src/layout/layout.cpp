@@ -1,0 +1,288 @@
+#include "layout/layout.h"
+
+#include "base/number_rules.h"
+#include "layout/layout_rules.h"
+#include "picture/preview_fit.h"
+
+#include <QSizeF>
+
+using NumberRules::textToNumber;
+
+Layout::Layout(QObject *parent) : QObject(parent)
+{
+    for (int i = 0; i < PaperCorrections::Columns; ++i)
+        m_textIchi[i] = QStringLiteral("0");
+    const QStringList &records = PaperCatalogue::records();
+    for (int row = 0; row < adjustedPaperCount(); ++row) {
+        m_corrections.setRowName(row, PaperCatalogue::rowName(records.at(row)));
+        for (int column = 0; column < PaperCorrections::Columns; ++column)
+            m_corrections.setText(row, column, QStringLiteral("0"));
+    }
+    // The current paper's row of corrections is mirrored into the working values.
+    connect(&m_corrections, &PaperCorrections::changed, this, [this](int row, int column) {
+        if (row == m_paper)
+            setTextIchi(column, m_corrections.text(row, column));
+    });
+}
+
+void Layout::setPreviewArea(double innerHeightMm, double previewAreaLeftMm)
+{
+    m_innerHeightMm = innerHeightMm;
+    m_previewAreaLeftMm = previewAreaLeftMm;
+}
+
+QString Layout::paperRecord() const
+{
+    const QStringList &records = PaperCatalogue::records();
+    return m_paper >= 0 && m_paper < records.size() ? records.at(m_paper) : QString();
+}
+
+int Layout::adjustedPaperCount()
+{
+    return int(qMin<qsizetype>(PaperCatalogue::records().size(), PaperCorrections::Rows));
+}
+
+void Layout::setPaper(int index)
+{
+    if (index < 0 || index >= PaperCatalogue::records().size())
+        return;
+    m_paper = index;
+    m_preview = PaperCatalogue::layoutFor(index, m_innerHeightMm, m_previewAreaLeftMm);
+    m_labelSize = {m_preview.widthText, m_preview.heightText};
+    emit paperChanged(index);
+    emit paperSizeChanged();
+    setTextIchi(3, m_preview.flapText);
+    applySizeRule();
+    ReadPlacement();
+}
+
+void Layout::keepPrintedPaperSize(const PrintJob::Description &job)
+{
+    if (!job.paperWidthLabel && !job.paperHeightLabel)
+        return;
+    if (job.paperWidthLabel)
+        m_labelSize[0] = *job.paperWidthLabel;
+    if (job.paperHeightLabel)
+        m_labelSize[1] = *job.paperHeightLabel;
+    emit paperSizeChanged();
+}
+
+void Layout::setTextIchi(int i, const QString &text)
+{
+    if (m_textIchi[i] == text)
+        return;
+    m_textIchi[i] = text;
+    emit textIchiChanged(i);
+}
+
+void Layout::ApplyPaperAdjust()
+{
+    if (m_paper < 0 || m_paper >= PaperCorrections::Rows)
+        return;
+    for (int column = 0; column < PaperCorrections::Columns; ++column)
+        setTextIchi(column, m_corrections.text(m_paper, column));
+}
+
+void Layout::setTextImg1Ichi(int i, const QString &text)
+{
+    if (m_position[i] == text)
+        return;
+    setPosition(i, text);
+    if (!m_dragging)
+        placeFromPosition();
+}
+
+void Layout::setPosition(int i, const QString &text)
+{
+    if (m_position[i] == text)
+        return;
+    m_position[i] = text;
+    emit positionChanged(i);
+}
+
+void Layout::placeFromPosition()
+{
+    const double scale = double(paperScale());
+    m_placedLeft = float(textToNumber(m_position[0]) * scale);
+    m_placedTop = float(textToNumber(m_position[1]) * scale);
+    emit placedPictureChanged();
+}
+
+void Layout::startPlacedPicture(float leftMm, float topMm)
+{
+    m_placedLeft = leftMm;
+    m_placedTop = topMm;
+    emit placedPictureChanged();
+}
+
+void Layout::ReadPlacement()
+{
+    m_imagePosX = LayoutRules::previewToPaper(m_placedLeft, paperScale());
+    m_imagePosY = LayoutRules::previewToPaper(m_placedTop, paperScale());
+    ShowPlacement();
+}
+
+void Layout::ShowPlacement()
+{
+    setTextImg1Ichi(0, NumberRules::singleToText(m_imagePosX));
+    setTextImg1Ichi(1, NumberRules::singleToText(m_imagePosY));
+}
+
+void Layout::centre(int i)
+{
+    // The print size as shown is centred, so the printed picture is.
+    setTextImg1Ichi(i, NumberRules::doubleToText(
+                           (textToNumber(m_labelSize[i]) - textToNumber(m_sizes[2 + i])) / 2));
+}
+
+void Layout::centreAcross()
+{
+    centre(0);
+}
+
+void Layout::centreDown()
+{
+    centre(1);
+}
+
+void Layout::dragTo(double previewLeftMm, double previewTopMm)
+{
+    const double scale = double(paperScale());
+    m_imagePosX = float(previewLeftMm / scale);
+    m_imagePosY = float(previewTopMm / scale);
+    m_dragging = true;
+    ShowPlacement();
+}
+
+void Layout::dragBy(double acrossMm, double downMm)
+{
+    dragTo(double(m_placedLeft) + acrossMm, double(m_placedTop) + downMm);
+}
+
+void Layout::dropDragged()
+{
+    m_imagePosX = float(textToNumber(m_position[0]));
+    m_imagePosY = float(textToNumber(m_position[1]));
+    m_dragging = false;
+    // The texts may stay as they are; the picture moves to them all the same.
+    setPosition(0, NumberRules::singleToText(m_imagePosX));
+    setPosition(1, NumberRules::singleToText(m_imagePosY));
+    placeFromPosition();
+}
+
+void Layout::dragEndedElsewhere()
+{
+    if (!m_dragging)
+        return;
+    // Measured while the drag still holds the texts' changes back, so the picture stays
+    // exactly where it is and the texts agree with it again.
+    ReadPlacement();
+    m_dragging = false;
+}
+
+std::optional<int> Layout::magnificationItem() const
+{
+    return LayoutRules::magnificationItem(textToNumber(m_magnification));
+}
+
+void Layout::selectMagnification(int item)
+{
+    const QStringList items = LayoutRules::magnificationItems();
+    if (item < 0 || item >= items.size())
+        return;
+    if (m_magnification != items.at(item)) {
+        m_magnification = items.at(item);
+        emit magnificationChanged(m_magnification);
+    }
+    applySizeRule();
+    showPrintSize();
+}
+
+void Layout::applyMagnification(double magnification)
+{
+    if (const std::optional<int> item = LayoutRules::magnificationItem(magnification)) {
+        selectMagnification(*item);
+        return;
+    }
+    const QString text = NumberRules::doubleToText(magnification);
+    if (m_magnification != text) {
+        m_magnification = text;
+        emit magnificationChanged(m_magnification);
+    }
+    applySizeRule();
+    showPrintSize();
+}
+
+bool Layout::setMagnificationText(const QString &text)
+{
+    const std::optional<double> m = LayoutRules::readMagnification(text);
+    if (!m)
+        return false;
+    applyMagnification(*m);
+    return true;
+}
+
+void Layout::FitToPaper()
+{
+    // A few millimetres stay free: printers rarely print to the very edge.
+    constexpr double MarginMm = 3;
+    const QSizeF paper(textToNumber(m_labelSize[0]), textToNumber(m_labelSize[1]));
+    const QSizeF picture(textToNumber(m_sizes[0]), textToNumber(m_sizes[1]));
+    if (picture.isEmpty())
+        return;
+    applyMagnification(LayoutRules::fitMagnification(paper, picture, MarginMm));
+    centre(0);
+    centre(1);
+}
+
+void Layout::setPictureSize(QSize pixels)
+{
+    m_sizes[0] = PreviewFit::trueSizeText(pixels.width());
+    m_sizes[1] = PreviewFit::trueSizeText(pixels.height());
+    // Both read the true size as rounded for display.
+    applySizeRule();
+    showPrintSize();
+}
+
+void Layout::applySizeRule()
+{
+    const LayoutRules::PlacedSize size =
+        LayoutRules::sizeRule(m_sizes[0], m_sizes[1], paperScale(), m_magnification);
+    m_placedWidth = size.width;
+    m_placedHeight = size.height;
+    emit placedPictureChanged();
+}
+
+void Layout::showPrintSize()
+{
+    m_sizes[2] = LayoutRules::printSizeText(m_sizes[0], m_magnification);
+    m_sizes[3] = LayoutRules::printSizeText(m_sizes[1], m_magnification);
+    emit sizesChanged();
+}
+
+void Layout::setCaption(const QString &caption)
+{
+    if (m_caption == caption)
+        return;
+    m_caption = caption;
+    emit captionChanged(caption);
+}
+
+PrintJob::LayoutTexts Layout::printTexts() const
+{
+    PrintJob::LayoutTexts texts;
+    texts.paperIndex = m_paper;
+    texts.paperRecord = paperRecord();
+    texts.paperWidth = m_labelSize[0];
+    texts.paperHeight = m_labelSize[1];
+    texts.adjustV = m_textIchi[0];
+    texts.adjustH = m_textIchi[1];
+    texts.flap = m_textIchi[3];
+    texts.trueWidth = m_sizes[0];
+    texts.trueHeight = m_sizes[1];
+    texts.magnification = m_magnification;
+    texts.pictureLeft = m_position[0];
+    texts.pictureTop = m_position[1];
+    texts.upsideDown = m_corrections.upsideDown(m_paper);
+    return texts;
+}

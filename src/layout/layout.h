@@ -1,0 +1,145 @@
+#pragma once
+
+#include "paper/paper_catalogue.h"
+#include "paper/paper_corrections.h"
+#include "print/print_layout.h"
+
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <array>
+#include <optional>
+
+// The layout of one picture on one paper: the paper, the picture's place and size on it,
+// the magnification, where the picture came from, and the print-position corrections.
+// Every value is held as the text the program has always shown, written and printed, so
+// figures round the same wherever they are read. Windows show it; printing and the
+// settings file take it as it is. Each value says when it changes.
+class Layout : public QObject
+{
+    Q_OBJECT
+
+  public:
+    explicit Layout(QObject *parent = nullptr);
+
+    // Where the paper preview is drawn: the window's inner height and the left edge of
+    // the picture preview area, screen mm. Taken by the next paper change.
+    void setPreviewArea(double innerHeightMm, double previewAreaLeftMm);
+
+    // The paper: an index of the catalogue, -1 before the first is chosen. Choosing one,
+    // even the current one, lays it out again; the picture keeps its place on the screen
+    // and the position texts follow it.
+    int paperIndex() const { return m_paper; }
+    QString paperRecord() const;
+    void setPaper(int index);
+    const PaperCatalogue::PreviewLayout &paperPreview() const { return m_preview; }
+    float paperScale() const { return m_preview.paperScale; }
+    // The paper's width (0) and height (1), mm, as number texts.
+    QString LabelSize(int i) const { return m_labelSize[i]; }
+    // A job on another paper than the catalogue's keeps that paper's size.
+    void keepPrintedPaperSize(const PrintJob::Description &job);
+
+    // The working values of the current paper: its vertical (0), horizontal (1) and
+    // sender's (2) corrections as copied from its row, and its flap (3), mm.
+    QString TextIchi(int i) const { return m_textIchi[i]; }
+    void setTextIchi(int i, const QString &text);
+    // Copies the current paper's row of corrections into the working values.
+    void ApplyPaperAdjust();
+    PaperCorrections &corrections() { return m_corrections; }
+    const PaperCorrections &corrections() const { return m_corrections; }
+    // Papers that have a row of corrections.
+    static int adjustedPaperCount();
+
+    // The picture's left (0) and top (1) on the paper, mm, as the position boxes show
+    // them. A new text moves the placed picture, except while it is dragged.
+    QString TextImg1Ichi(int i) const { return m_position[i]; }
+    void setTextImg1Ichi(int i, const QString &text);
+    // Where the placed picture stands on the paper preview, screen mm.
+    float placedLeftMm() const { return m_placedLeft; }
+    float placedTopMm() const { return m_placedTop; }
+    float placedWidthMm() const { return m_placedWidth; }
+    float placedHeightMm() const { return m_placedHeight; }
+    // The place the picture starts from before any paper is laid out.
+    void startPlacedPicture(float leftMm, float topMm);
+    // The position texts from where the placed picture stands.
+    void ReadPlacement();
+    // "中央(横)" and "中央(縦)": the picture's print size centred across or down the paper.
+    void centreAcross();
+    void centreDown();
+
+    // Dragging: the position texts follow the would-be place while the placed picture
+    // stays; a drop moves it there, a drag that ends elsewhere puts the texts back.
+    bool dragging() const { return m_dragging; }
+    // The placed picture's would-be left and top on the preview, screen mm.
+    void dragTo(double previewLeftMm, double previewTopMm);
+    // Moved by this much from where the placed picture stands, screen mm.
+    void dragBy(double acrossMm, double downMm);
+    void dropDragged();
+    void dragEndedElsewhere();
+
+    // The magnification in force: an item of the list ("1.0") or a typed or fitted one
+    // that is no item ("0.11").
+    QString magnification() const { return m_magnification; }
+    // The list item showing it, if any.
+    std::optional<int> magnificationItem() const;
+    void selectMagnification(int item);
+    // A typed magnification (0.01 to 2.0); an item's value selects that item. Other
+    // texts are refused and the magnification stays.
+    bool setMagnificationText(const QString &text);
+    // "用紙に合わせる": the largest magnification at which the picture fits inside the
+    // paper with a margin, then centred on it.
+    void FitToPaper();
+
+    // The picture's true width (0) and height (1) and its print width (2) and height
+    // (3), mm, as the size labels show them; "" until a picture is measured.
+    QString LabelPicsize(int i) const { return m_sizes[i]; }
+    // A picture of this many pixels: its true size, and from it the print size and the
+    // placed picture's size.
+    void setPictureSize(QSize pixels);
+
+    // Where the picture came from, as the caption shows it.
+    QString caption() const { return m_caption; }
+    void setCaption(const QString &caption);
+
+    // The layout as the print job takes it.
+    PrintJob::LayoutTexts printTexts() const;
+
+  signals:
+    void paperChanged(int index);
+    void paperSizeChanged();
+    void textIchiChanged(int i);
+    void positionChanged(int i);
+    void placedPictureChanged();
+    void magnificationChanged(const QString &magnification);
+    void sizesChanged();
+    void captionChanged(const QString &caption);
+
+  private:
+    void applySizeRule();
+    void showPrintSize();
+    void ShowPlacement();
+    void applyMagnification(double magnification);
+    void setPosition(int i, const QString &text);
+    // The placed picture to the place the position texts say.
+    void placeFromPosition();
+    void centre(int i);
+
+    double m_innerHeightMm = 0;
+    double m_previewAreaLeftMm = 0;
+    int m_paper = -1;
+    PaperCatalogue::PreviewLayout m_preview;
+    std::array<QString, 2> m_labelSize;
+    std::array<QString, 4> m_textIchi;
+    PaperCorrections m_corrections;
+    std::array<QString, 2> m_position;
+    float m_imagePosX = 0; // paper mm, while it is read from the preview
+    float m_imagePosY = 0;
+    float m_placedLeft = 0;
+    float m_placedTop = 0;
+    float m_placedWidth = 0;
+    float m_placedHeight = 0;
+    bool m_dragging = false;
+    QString m_magnification = QStringLiteral("1.0");
+    std::array<QString, 4> m_sizes;
+    QString m_caption;
+};

@@ -1,0 +1,122 @@
+#include "layout/saved_layout.h"
+
+#include "base/file_replace.h"
+#include "base/regular_file.h"
+#include "layout/layout.h"
+#include "layout/layout_settings.h"
+#include "layout/saved_files.h"
+#include "layout/settings_file.h"
+#include "paper/paper_feed_file.h"
+#include "picture/picture_service.h"
+#include "suite/handover_request.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace SavedLayout {
+
+namespace {
+
+QString fileIn(const QString &dataFolder, const QString &name)
+{
+    return dataFolder + u'/' + name;
+}
+
+void loadPaperFeed(const QString &dataFolder, PaperCorrections &corrections)
+{
+    // A few bytes a paper; whatever lies beyond is no part of it.
+    constexpr qint64 MaxFeedBytes = 4096;
+    const std::optional<QByteArray> bytes =
+        RegularFile::readPrefix(fileIn(dataFolder, PaperFeedFile::FileName), MaxFeedBytes);
+    if (!bytes)
+        return;
+    const PaperFeedFile::UpsideDown upsideDown = PaperFeedFile::read(*bytes);
+    for (int paper = 0; paper < PaperFeedFile::Papers; ++paper)
+        corrections.setUpsideDown(paper, upsideDown[paper]);
+}
+
+// Whether the file is a plain file, not a link, that holds these bytes and no more.
+bool holdsExactly(const QString &path, const QByteArray &bytes)
+{
+    if (QFileInfo(path).isSymLink())
+        return false; // replaced by a file of our own at every save
+    const std::optional<QByteArray> held = RegularFile::readWhole(path, bytes.size() + 1);
+    return held && *held == bytes;
+}
+
+// Written aside and renamed over the old file: an exit cut short by a crash or a full
+// disk leaves the previous file whole.
+bool replaceWith(const QString &path, const QByteArray &bytes, QString *error)
+{
+    return FileReplace::write(
+        path, [&bytes](QIODevice &file) { return file.write(bytes) == bytes.size(); }, error);
+}
+
+} // namespace
+
+bool load(const QString &dataFolder, Layout &layout)
+{
+    loadPaperFeed(dataFolder, layout.corrections());
+    // A sound file is a few hundred bytes; whatever lies beyond this is damage.
+    constexpr qint64 MaxSettingsBytes = 1 << 20;
+    const std::optional<QByteArray> bytes =
+        RegularFile::readPrefix(fileIn(dataFolder, SettingsFile::FileName), MaxSettingsBytes);
+    if (!bytes)
+        return false;
+    LayoutSettings::apply(SettingsFile::read(*bytes, Layout::adjustedPaperCount()), layout);
+    return true;
+}
+
+QString save(const QString &dataFolder, const Layout &layout, const QImage &picture,
+             std::optional<FileStamp> &savedCopy)
+{
+    const QByteArray text =
+        SettingsFile::write(LayoutSettings::valuesOf(layout), Layout::adjustedPaperCount());
+    const QString settingsPath = fileIn(dataFolder, SettingsFile::FileName);
+    // A 6000 x 4000 picture is 72 MB of bitmap, not written again while the file still
+    // holds it as we read or wrote it.
+    const QString lastPicture = fileIn(dataFolder, Handover::SharedFile);
+    const bool settingsChanged = !holdsExactly(settingsPath, text);
+    const bool pictureChanged =
+        !picture.isNull() && !(savedCopy && savedCopy == FileStamp::of(lastPicture));
+    // The feed file is made only once a paper is turned, and kept in step from then on.
+    PaperFeedFile::UpsideDown upsideDown{};
+    for (int paper = 0; paper < PaperFeedFile::Papers; ++paper)
+        upsideDown[paper] = layout.corrections().upsideDown(paper);
+    const QByteArray feedText = PaperFeedFile::write(upsideDown);
+    const QString feedPath = fileIn(dataFolder, PaperFeedFile::FileName);
+    const bool anyTurned =
+        std::find(upsideDown.begin(), upsideDown.end(), true) != upsideDown.end();
+    const bool feedChanged =
+        (anyTurned || QFileInfo::exists(feedPath)) && !holdsExactly(feedPath, feedText);
+    if (!settingsChanged && !pictureChanged && !feedChanged)
+        return QString();
+    // Another program ending at the same time writes its files before or after this
+    // one, never between. One that holds the lock for too long is not waited for.
+    constexpr int LockWaitMs = 10000;
+    const std::unique_ptr<QLockFile> lock = SavedFiles::lock(dataFolder, LockWaitMs);
+    QStringList failures;
+    auto check = [&failures](bool saved, const QString &path, const QString &error) {
+        if (!saved)
+            failures << QDir::toNativeSeparators(path) + QStringLiteral(" (") + error + u')';
+    };
+    QString error;
+    if (settingsChanged)
+        check(replaceWith(settingsPath, text, &error), settingsPath, error);
+    if (feedChanged) {
+        error.clear();
+        check(replaceWith(feedPath, feedText, &error), feedPath, error);
+    }
+    if (pictureChanged) {
+        savedCopy.reset();
+        error.clear();
+        const bool saved = PictureService::savePicture(picture, lastPicture, &error);
+        if (saved)
+            savedCopy = FileStamp::of(lastPicture);
+        check(saved, lastPicture, error);
+    }
+    return failures.join(QStringLiteral(", "));
+}
+
+} // namespace SavedLayout
