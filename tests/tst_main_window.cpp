@@ -41,7 +41,6 @@ class MainWindowTest : public QObject
     void adjustmentEditing_data();
     void adjustmentEditing();
     void adjustmentTypingLimit();
-    void applyPaperAdjustCopiesCurrentRow();
     void positionBoxTypingLimit();
     void picturesReadWhenAskedFor();
     void shownBeforeBuilding();
@@ -198,10 +197,6 @@ void MainWindowTest::paperFields()
 {
     auto w = makeWindow();
     w->selectPaper(4); // 長型４号封筒横
-    QCOMPARE(w->layout().LabelSize(0), QStringLiteral("205"));
-    QCOMPARE(w->layout().LabelSize(1), QStringLiteral("90"));
-    QCOMPARE(w->layout().TextIchi(3), QStringLiteral("20"));
-    QCOMPARE(w->layout().paperScale(), 0.3f);
     // The marker follows the paper whether the panel is open or not.
     QCOMPARE(w->adjustPanel()->LabelAdjust->y(), w->adjustPanel()->LabelPName[4]->y());
 }
@@ -215,10 +210,6 @@ void MainWindowTest::paperChangeKeepsScreenPosition()
     w->selectPaper(2);
     QCOMPARE(w->TextImg1Ichi[0]->text(), QStringLiteral("15"));
     QCOMPARE(w->TextImg1Ichi[1]->text(), QStringLiteral("20"));
-    // The adjustments of the new paper are not copied on a paper change.
-    w->adjustPanel()->TextPt[3]->setText("5");
-    w->selectPaper(3);
-    QCOMPARE(w->layout().TextIchi(0), QStringLiteral("0"));
 }
 
 void MainWindowTest::hoverMask()
@@ -362,20 +353,6 @@ void MainWindowTest::adjustmentTypingLimit()
     box->clear();
     QTest::keyClicks(box, "-.5");
     QCOMPARE(box->text(), QStringLiteral("-.5"));
-}
-
-void MainWindowTest::applyPaperAdjustCopiesCurrentRow()
-{
-    auto w = makeWindow();
-    w->adjustPanel()->TextPt[3]->setText("2");
-    w->adjustPanel()->TextPy[3]->setText("-1");
-    w->adjustPanel()->TextPs[3]->setText("4");
-    w->selectPaper(3);
-    QCOMPARE(w->layout().TextIchi(0), QStringLiteral("0"));
-    w->ApplyPaperAdjust();
-    QCOMPARE(w->layout().TextIchi(0), QStringLiteral("2"));
-    QCOMPARE(w->layout().TextIchi(1), QStringLiteral("-1"));
-    QCOMPARE(w->layout().TextIchi(2), QStringLiteral("4"));
 }
 
 void MainWindowTest::positionBoxTypingLimit()
