@@ -11,6 +11,7 @@
 #include "suite/sibling_programs.h"
 #include "widgets/accessible_interfaces.h"
 #include "widgets/asset_pictures.h"
+#include "widgets/desktop.h"
 #include "widgets/fonts.h"
 #include "widgets/hover_mask.h"
 #include "widgets/limited_line_edit.h"
@@ -124,6 +125,18 @@ double Form1::innerHeightMm() const
 double Form1::previewAreaLeftMm() const
 {
     return Units::twipsToScreenMm(RightColumnLeft);
+}
+
+QString Form1::dataFile(const QString &name) const
+{
+    return m_dataFolder + u'/' + name;
+}
+
+QMessageBox::StandardButton Form1::message(QMessageBox::Icon icon, const QString &text,
+                                           const QString &title,
+                                           QMessageBox::StandardButtons buttons)
+{
+    return m_desktop.ask(this, icon, text, title, buttons);
 }
 
 void Form1::buildControls()

@@ -138,13 +138,6 @@ void Form1::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-QMessageBox::StandardButton Form1::message(QMessageBox::Icon icon, const QString &text,
-                                           const QString &title,
-                                           QMessageBox::StandardButtons buttons)
-{
-    return m_desktop.ask(this, icon, text, title, buttons);
-}
-
 void Form1::LoadSettings()
 {
     if (!dataFolderUsable() || !SavedLayout::load(m_dataFolder, *m_layout))
@@ -174,9 +167,4 @@ bool Form1::SaveSettings(QString *error)
     if (error)
         *error = failures;
     return failures.isEmpty();
-}
-
-QString Form1::dataFile(const QString &name) const
-{
-    return m_dataFolder + u'/' + name;
 }
