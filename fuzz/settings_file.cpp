@@ -1,8 +1,11 @@
 // The settings file is read at every start, and may come from an older program, from
 // a Japanese Windows system or from a damaged disk. Reading it must never fail, and
 // what one read gives must survive a save and the next start: after one round the
-// file is stable.
+// file is stable. Restored into a layout, any file gives a layout whose own file is
+// 66 lines and reads back to the same layout.
 #include "layout/settings_file.h"
+#include "layout/layout.h"
+#include "layout/layout_settings.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -42,6 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const SettingsFile::Values third =
         SettingsFile::read(SettingsFile::write(second, Papers), Papers);
     check(same(second, third));
+
+    Layout layout;
+    LayoutSettings::apply(first, layout);
+    const QByteArray saved = SettingsFile::write(LayoutSettings::valuesOf(layout), Papers);
+    check(saved.count("\r\n") == 15 + 3 * Papers + 3);
+    Layout again;
+    LayoutSettings::apply(SettingsFile::read(saved, Papers), again);
+    check(SettingsFile::write(LayoutSettings::valuesOf(again), Papers) == saved);
 
     SettingsFile::ValueReader reader(QString::fromUtf8(bytes));
     for (int i = 0; i < 100 && reader.next(); ++i) {
