@@ -4,7 +4,7 @@
 #include "bench_common.h"
 #include "paper/paper_catalogue.h"
 #include "print/print_device.h"
-#include "print/print_layout.h"
+#include "print/print_job.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

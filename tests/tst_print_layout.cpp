@@ -1,7 +1,7 @@
 // The print job composition: paper settings, orientation, offsets and rectangles.
 #include "base/number_rules.h"
 #include "paper/paper_catalogue.h"
-#include "print/print_layout.h"
+#include "print/print_job.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 #include "suite/launcher.h"
 
 #include "base/file_stamp.h"
-#include "print/print_layout.h"
+#include "print/print_job.h"
 
 #include <QDateTime>
 #include <QImage>

@@ -2,7 +2,7 @@
 
 #include "paper/paper_catalogue.h"
 #include "paper/paper_corrections.h"
-#include "print/print_layout.h"
+#include "print/print_job.h"
 
 #include <QObject>
 #include <QSize>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "print/print_layout.h"
+#include "print/print_job.h"
 #include "print/print_paint.h"
 #include "print/printer_papers.h"
 

@@ -1,4 +1,4 @@
-#include "print/print_layout.h"
+#include "print/print_job.h"
 
 #include "base/number_rules.h"
 #include "base/units.h"
