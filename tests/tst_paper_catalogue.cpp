@@ -11,6 +11,8 @@ class PaperCatalogueTest : public QObject
   private slots:
     void layout_data();
     void layout();
+    void namedRows_data();
+    void namedRows();
 };
 
 namespace {
@@ -98,6 +100,26 @@ void PaperCatalogueTest::layout()
         QVERIFY2(near(got.stamp, stamp), qPrintable(describe(got.stamp)));
     if (landscape)
         QVERIFY(got.paper.width() > got.paper.height());
+}
+
+// The rows the print job gives rules of their own are the papers they are named for.
+void PaperCatalogueTest::namedRows_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("A4") << PaperCatalogue::A4 << "Ａ４";
+    QTest::newRow("B5") << PaperCatalogue::B5 << "Ｂ５";
+    QTest::newRow("postcard") << PaperCatalogue::Postcard << "はがき";
+    QTest::newRow("kaku 2") << PaperCatalogue::Kaku2 << "角型２号封筒";
+}
+
+void PaperCatalogueTest::namedRows()
+{
+    QFETCH(int, row);
+    QFETCH(QString, name);
+    QCOMPARE(
+        PaperCatalogue::unpadded(PaperCatalogue::nameColumn(PaperCatalogue::records().at(row))),
+        name);
 }
 
 QTEST_MAIN(PaperCatalogueTest)

@@ -370,7 +370,7 @@ void PrintLayoutTest::postcardRowChosen()
     QFETCH(int, paperNumber);
     DialogChoice choice = choiceFor(PrinterPaper, rowText, "257");
     choice.rowIsPostcard = rowIsPostcard;
-    const Description job = compose(layoutFor(IndexPostcard, "1", "2"), choice);
+    const Description job = compose(layoutFor(PaperCatalogue::Postcard, "1", "2"), choice);
     QCOMPARE(job.finalPaper()->number, paperNumber);
     // The postcard's own offsets, whichever postcard it is.
     QCOMPARE(job.offsetV, -2.0f);

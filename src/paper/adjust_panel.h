@@ -20,7 +20,7 @@ class AdjustPanel : public QFrame
     Q_OBJECT
 
   public:
-    static constexpr int Rows = PaperCorrections::Rows;
+    static constexpr int Rows = PaperCatalogue::Count;
     AdjustPanel(PaperCorrections &corrections, QWidget *parent);
 
     // Twips from the panel's top to row i.

@@ -2,37 +2,45 @@
 
 #include "base/number_rules.h"
 
+#include <iterator>
+
 namespace PaperCatalogue {
 
 using NumberRules::doubleToText;
 using NumberRules::textToNumber;
 
+namespace {
+
+// One record per paper, in the order of the paper list; A4, B5, Postcard and Kaku2 name
+// rows of it.
+constexpr const char16_t *RecordTexts[] = {
+    u"Ａ４　　　　　210 x 297        00  0.3", u"Ｂ５　　　　　182 x 257        00  0.3",
+    u"はがき　　　　100 x 148        00  0.6", u"長型４号封筒　 90 x 205        20  0.4",
+    u"長型４号封筒横205 x  90        20  0.3", u"長型３号封筒　120 x 235        25  0.4",
+    u"長型３号封筒横235 x 120        25  0.3", u"角型８号封筒　119 x 197        25  0.4",
+    u"角型７号封筒　142 x 205        25  0.4", u"角型６号封筒　162 x 229        30  0.3",
+    u"角型５号封筒　190 x 240        30  0.3", u"角型４号封筒　197 x 267        30  0.3",
+    u"角型３号封筒　216 x 277        30  0.3", u"角型２号封筒　240 x 332        40  0.3",
+    u"洋型２号封筒横162 x 114        00  0.5", u"洋型３号封筒横148 x  98        00  0.5",
+};
+static_assert(std::size(RecordTexts) == Count);
+
+} // namespace
+
 const QStringList &records()
 {
-    static const QStringList list = {
-        QStringLiteral("Ａ４　　　　　210 x 297        00  0.3"),
-        QStringLiteral("Ｂ５　　　　　182 x 257        00  0.3"),
-        QStringLiteral("はがき　　　　100 x 148        00  0.6"),
-        QStringLiteral("長型４号封筒　 90 x 205        20  0.4"),
-        QStringLiteral("長型４号封筒横205 x  90        20  0.3"),
-        QStringLiteral("長型３号封筒　120 x 235        25  0.4"),
-        QStringLiteral("長型３号封筒横235 x 120        25  0.3"),
-        QStringLiteral("角型８号封筒　119 x 197        25  0.4"),
-        QStringLiteral("角型７号封筒　142 x 205        25  0.4"),
-        QStringLiteral("角型６号封筒　162 x 229        30  0.3"),
-        QStringLiteral("角型５号封筒　190 x 240        30  0.3"),
-        QStringLiteral("角型４号封筒　197 x 267        30  0.3"),
-        QStringLiteral("角型３号封筒　216 x 277        30  0.3"),
-        QStringLiteral("角型２号封筒　240 x 332        40  0.3"),
-        QStringLiteral("洋型２号封筒横162 x 114        00  0.5"),
-        QStringLiteral("洋型３号封筒横148 x  98        00  0.5"),
-    };
+    static const QStringList list = [] {
+        QStringList texts;
+        for (const char16_t *text : RecordTexts)
+            texts.append(QString::fromUtf16(text));
+        return texts;
+    }();
     return list;
 }
 
 int count()
 {
-    return int(records().size());
+    return Count;
 }
 
 QString nameColumn(const QString &record)
@@ -101,7 +109,7 @@ PreviewLayout layoutFor(int index, double innerHeightMm, double previewAreaLeftM
     out.paper = QRectF(left, top, width, height);
     out.shadow = out.paper.translated(1, 1);
     out.stamp = QRectF(float(5 * scale), float(5 * scale), float(scale * 20), float(scale * 25));
-    out.stampVisible = index >= 2;
+    out.stampVisible = index >= Postcard;
     return out;
 }
 

@@ -8,8 +8,16 @@
 // columns, shown as it is in the paper list; its index is the paper's number.
 namespace PaperCatalogue {
 
+constexpr int Count = 16;
+
+// Papers with rules of their own, by their row.
+constexpr int A4 = 0;
+constexpr int B5 = 1;
+constexpr int Postcard = 2; // the first paper with a stamp corner; envelopes follow it
+constexpr int Kaku2 = 13;
+
 const QStringList &records();
-int count();
+int count(); // Count
 
 // Columns of a record (1-based in the record's layout): name 1-7, width 8-10,
 // height 14-16, flap 25-26, preview scale 29-31.

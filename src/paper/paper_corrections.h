@@ -1,5 +1,7 @@
 #pragma once
 
+#include "paper/paper_catalogue.h"
+
 #include <QObject>
 #include <QString>
 #include <array>
@@ -13,7 +15,7 @@ class PaperCorrections : public QObject
     Q_OBJECT
 
   public:
-    static constexpr int Rows = 16;
+    static constexpr int Rows = PaperCatalogue::Count;
     enum Column
     {
         Vertical,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "paper/paper_catalogue.h"
+
 #include <QByteArray>
 #include <QString>
 #include <array>
@@ -11,7 +13,7 @@
 namespace PaperFeedFile {
 
 inline const QString FileName = QStringLiteral("pelmo-feed.ini");
-constexpr int Papers = 16;
+constexpr int Papers = PaperCatalogue::Count;
 
 using UpsideDown = std::array<bool, Papers>;
 

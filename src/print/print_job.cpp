@@ -82,7 +82,7 @@ void placeCopies(Description &job, const LayoutTexts &layout, const DialogChoice
 // The paper's own size: the size labels may still hold A4's from a job of 角型２号 on A4.
 QSizeF filePaperMm(const LayoutTexts &layout)
 {
-    if (layout.paperIndex >= 0 && layout.paperIndex < PaperCatalogue::count()) {
+    if (layout.paperIndex >= 0 && layout.paperIndex < PaperCatalogue::Count) {
         const QString record = PaperCatalogue::records().at(layout.paperIndex);
         return {textToNumber(PaperCatalogue::widthColumn(record)),
                 textToNumber(PaperCatalogue::heightColumn(record))};
@@ -128,7 +128,7 @@ Description compose(const LayoutTexts &layout, const DialogChoice &choice)
 
     if (mode == Auto1 || mode == Auto2) {
         job.paperSteps.append({PaperA4, 0, 0});
-        if (layout.paperIndex == IndexKaku2) {
+        if (layout.paperIndex == PaperCatalogue::Kaku2) {
             // 角型２号 does not fit the user-defined page: it is printed as on A4.
             paperW = A4ShortSide;
             paperH = A4LongSide;
@@ -183,13 +183,14 @@ Description compose(const LayoutTexts &layout, const DialogChoice &choice)
     const int postcard = NumberRules::textToWhole(choice.postcardTag).value_or(0);
     const double auto2Extra = mode == Auto2 ? Auto2ExtraH : 0;
     std::optional<int> ownPaper;
-    if (layout.paperIndex == IndexPostcard && mode == PrinterPaper && choice.rowIsPostcard)
+    if (layout.paperIndex == PaperCatalogue::Postcard && mode == PrinterPaper &&
+        choice.rowIsPostcard)
         ownPaper = rowPaperNumber(choice.modeRowText);
-    else if (layout.paperIndex == IndexPostcard && postcard != 0)
+    else if (layout.paperIndex == PaperCatalogue::Postcard && postcard != 0)
         ownPaper = postcard;
-    else if (layout.paperIndex == IndexA4)
+    else if (layout.paperIndex == PaperCatalogue::A4)
         ownPaper = PaperA4;
-    else if (layout.paperIndex == IndexB5)
+    else if (layout.paperIndex == PaperCatalogue::B5)
         ownPaper = PaperB5;
     if (ownPaper) {
         job.paperSteps.append({*ownPaper, 0, 0});
@@ -228,7 +229,7 @@ Description composeCalibration(const LayoutTexts &layout, const DialogChoice &ch
     chart.paperName = paperName;
     chart.adjustV = NumberRules::doubleToText(textToNumber(layout.adjustV));
     chart.adjustH = NumberRules::doubleToText(textToNumber(layout.adjustH));
-    chart.stampCorner = layout.paperIndex >= IndexPostcard;
+    chart.stampCorner = layout.paperIndex >= PaperCatalogue::Postcard;
     chart.verticalSense = sense(job.offsetV, moved.offsetV);
     chart.horizontalSense = sense(job.offsetH, moved.offsetH);
     job.chart = chart;

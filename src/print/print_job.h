@@ -27,17 +27,11 @@ constexpr int PaperA4 = 9;
 constexpr int PaperB5 = 13;
 constexpr int PaperUserDefined = 256;
 
-// Catalogue rows with rules of their own.
-constexpr int IndexA4 = 0;
-constexpr int IndexB5 = 1;
-constexpr int IndexPostcard = 2;
-constexpr int IndexKaku2 = 13;
-
 // The layout as the main window holds it: control texts, read again at each step.
 struct LayoutTexts
 {
     int paperIndex = 0;    // selection of the paper list
-    QString paperRecord;   // its row text; "横" marks a landscape paper
+    QString paperRecord;   // its row text, as the catalogue holds it
     QString paperWidth;    // LabelSize(0), mm
     QString paperHeight;   // LabelSize(1), mm
     QString adjustV;       // TextIchi(0), mm
