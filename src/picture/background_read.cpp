@@ -22,7 +22,6 @@ void BackgroundRead::start()
         if (m_watcher.isCanceled() || m_watcher.future().resultCount() == 0)
             return;
         m_result = m_watcher.future().takeResult();
-        m_finished = true;
         emit finished();
     });
     m_watcher.setFuture(promise->future());

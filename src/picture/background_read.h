@@ -32,7 +32,6 @@ class BackgroundRead : public QObject
     bool isStarted() const { return m_started; }
 
     QString path() const { return m_path; }
-    bool isFinished() const { return m_finished; }
     // Valid once finished() has been emitted.
     const Result &result() const { return m_result; }
     void cancel();
@@ -48,5 +47,4 @@ class BackgroundRead : public QObject
     bool m_started = false;
     QFutureWatcher<Result> m_watcher;
     Result m_result;
-    bool m_finished = false;
 };

@@ -24,7 +24,6 @@ class PreviewArea : public QWidget
 
     QWidget *shapeBar() const { return m_shapeBar; }
     // Top of the progress line in inner pixels, single precision.
-    float barTopPx() const { return m_barTop; }
     void setBarTopPx(float top);
 
     // Local files of a drop, in the order given; empty when it carries no file list.
