@@ -143,7 +143,7 @@ void PrintDialogTest::firstUseWithoutFile()
     QCOMPARE(rows.mid(3), dialog->device().papers().rows());
     QCOMPARE(dialog->ComboPSL->currentIndex(), 0);
     QCOMPARE(dialog->TextPrt->text(), QString("1"));
-    QCOMPARE(dialog->LabelBool->text(), QString("*"));
+    QCOMPARE(dialog->LabelBool, QString("*"));
     QVERIFY(dialog->CommandC[0]->isEnabled() && dialog->CommandC[1]->isEnabled());
 }
 
@@ -301,7 +301,7 @@ void PrintDialogTest::closing()
 
     QCOMPARE(finished.size(), 1);
     QVERIFY(dialog->isHidden());
-    QCOMPARE(dialog->LabelBool->text(), result);
+    QCOMPARE(dialog->LabelBool, result);
     QCOMPARE(dialog->TextPrt->text(), copiesAfter);
     QCOMPARE(choiceFile(), otherPrinter().toUtf8() + "\r\n000 NoSetting\r\n\r\n\r\n\r\n");
 }

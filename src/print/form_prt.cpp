@@ -170,10 +170,6 @@ void FormPrt::buildControls()
     CommandPrt[1]->setGeometry(twipsRect(3960, BottomRowTop, 1215, StartButtonHeight));
     CommandPrt[1]->setAutoDefault(false);
     Command2->setAutoDefault(false);
-
-    LabelBool = new QLabel(QStringLiteral("*"), this);
-    LabelBool->move(Units::twipsToWholePixels(5280), Units::twipsToWholePixels(BottomRowTop));
-    LabelBool->hide();
 }
 
 void FormPrt::connectControls()
@@ -352,7 +348,7 @@ bool FormPrt::eventFilter(QObject *watched, QEvent *event)
 
 void FormPrt::ClosePrintDialog(int result)
 {
-    LabelBool->setText(NumberRules::wholeToText(result));
+    LabelBool = NumberRules::wholeToText(result);
     TextPrt->showValue(HalfWidth::fold(TextPrt->text()));
     if (textToNumber(TextPrt->text()) < 1)
         TextPrt->showValue(QStringLiteral("1"));

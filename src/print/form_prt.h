@@ -13,7 +13,7 @@ class LimitedLineEdit;
 class Desktop;
 
 // The print dialog: printer, paper mode, copies. Made once, then only hidden; its
-// result stays in LabelBool ("0" start, "1" cancel) and its controls for the job.
+// result stays in LabelBool and its controls for the job.
 class FormPrt : public QDialog
 {
     Q_OBJECT
@@ -55,7 +55,8 @@ class FormPrt : public QDialog
     LimitedLineEdit *TextPrt = nullptr;
     std::array<QPushButton *, 2> CommandC{};
     std::array<QPushButton *, 2> CommandPrt{};
-    QLabel *LabelBool = nullptr;
+    // How the dialog last closed: "0" start, "1" cancel; "*" until it first closes.
+    QString LabelBool = QStringLiteral("*");
     QPushButton *CommandPreview = nullptr;
     QLabel *LabelNoPrinter = nullptr; // one line, shown when the system offers no printer
     QLabel *LabelNoPaper = nullptr;   // shown when the printer has no sheet for the paper
