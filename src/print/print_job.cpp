@@ -104,6 +104,128 @@ Description composeFile(const LayoutTexts &layout, const DialogChoice &choice)
     return job;
 }
 
+// The layout's numbers a printer job is made from, in mm.
+struct Measures
+{
+    bool landscape = false;
+    double adjV = 0; // the paper's corrections
+    double adjH = 0;
+    double flap = 0;
+    // The flap lies along the paper's height in portrait and along its width in landscape.
+    double flapV = 0;
+    double flapH = 0;
+    double paperW = 0; // the size labels
+    double paperH = 0;
+};
+
+Measures measuresOf(const LayoutTexts &layout)
+{
+    Measures m;
+    m.landscape = PaperCatalogue::isLandscape(layout.paperRecord);
+    m.adjV = textToNumber(layout.adjustV);
+    m.adjH = textToNumber(layout.adjustH);
+    m.flap = textToNumber(layout.flap);
+    m.paperW = textToNumber(layout.paperWidth);
+    m.paperH = textToNumber(layout.paperHeight);
+    m.flapV = m.landscape ? 0 : m.flap;
+    m.flapH = m.landscape ? m.flap : 0;
+    return m;
+}
+
+// The picture's shift on the sheet, single precision as the job keeps it.
+struct Offsets
+{
+    float v = 0;
+    float h = 0;
+};
+
+// A row from PrinterPaper on is a paper of the printer's own list; no row is NoSetting.
+int paperModeOf(const DialogChoice &choice)
+{
+    return choice.modeRow < 0 ? NoSetting : qMin(choice.modeRow, int(PrinterPaper));
+}
+
+// From the paper's corner to the printable area's, flap included.
+Offsets fromPrintableCorner(const Measures &m)
+{
+    return {single(m.adjV - PrintableTop + m.flapV), single(m.adjH - PrintableLeft + m.flapH)};
+}
+
+// 角型２号 does not fit the user-defined page: it is printed as on A4.
+void printKaku2AsA4(Description &job, Measures &m)
+{
+    m.paperW = A4ShortSide;
+    m.paperH = A4LongSide;
+    job.paperWidthLabel = NumberRules::doubleToText(m.paperW);
+    job.paperHeightLabel = NumberRules::doubleToText(m.paperH);
+}
+
+// Auto-1: a page of its own, the paper with PageMargin all round, on the A4 sheet.
+void addAuto1Page(Description &job, Offsets &offsets, const Measures &m)
+{
+    constexpr double Around = 2 * PageMargin;
+    PaperStep page{PaperUserDefined, mmToTwips(Around + m.paperW),
+                   mmToTwips(Around + m.paperH + m.flap)};
+    offsets.h = single(double(offsets.h) + PageMargin - SizedPageBackH);
+    if (m.landscape) {
+        page.heightTwips = mmToTwips(Around + m.paperW + m.flap);
+        page.widthTwips = mmToTwips(Around + m.paperH);
+        offsets.v = single(double(offsets.v) + Around - A4ShortSide + m.paperH);
+        offsets.h = single(double(offsets.h) - PageMargin);
+    }
+    job.paperSteps.append(page);
+}
+
+// Auto-1 and Auto-2: the paper laid on the A4 sheet.
+Offsets onA4Sheet(Description &job, Measures &m, int paperIndex, int mode, double a4PrintableWidth)
+{
+    job.paperSteps.append({PaperA4, 0, 0});
+    if (paperIndex == PaperCatalogue::Kaku2)
+        printKaku2AsA4(job, m);
+    Offsets offsets = fromPrintableCorner(m);
+    if (mode == Auto1) {
+        addAuto1Page(job, offsets, m);
+    } else if (m.landscape) {
+        offsets.v = single(double(offsets.v) - (A4ShortSide - m.paperH) / 2);
+    } else {
+        // Centres the paper across the printable width of the A4 sheet.
+        offsets.h = single(double(offsets.h) + (a4PrintableWidth - m.paperW) / 2 + SheetMargin);
+    }
+    offsets.v = single(double(offsets.v) - SheetMargin);
+    return offsets;
+}
+
+// A paper of the printer's own list, the row's paper number; the flap does not count.
+Offsets onPrinterPaper(Description &job, const Measures &m, const QString &modeRowText)
+{
+    job.paperSteps.append({rowPaperNumber(modeRowText), 0, 0});
+    Offsets offsets{single(m.adjV - PrintableTop), single(m.adjH - PrintableLeft)};
+    offsets.h = single(double(offsets.h) + PageMargin - SizedPageBackH);
+    if (m.landscape) {
+        // The turn below adds back A4ShortSide - paperH: the page ends up PageMargin
+        // up and to the left, whatever the corrections.
+        offsets.v = single(m.paperH - (A4ShortSide + PageMargin));
+        offsets.h = single(-PageMargin);
+    }
+    return offsets;
+}
+
+// A4, B5 and the postcard go out on their own paper: its number, if the layout's paper is one.
+std::optional<int> ownPaperNumber(const LayoutTexts &layout, const DialogChoice &choice, int mode)
+{
+    const int postcard = NumberRules::textToWhole(choice.postcardTag).value_or(0);
+    if (layout.paperIndex == PaperCatalogue::Postcard && mode == PrinterPaper &&
+        choice.rowIsPostcard)
+        return rowPaperNumber(choice.modeRowText);
+    if (layout.paperIndex == PaperCatalogue::Postcard && postcard != 0)
+        return postcard;
+    if (layout.paperIndex == PaperCatalogue::A4)
+        return PaperA4;
+    if (layout.paperIndex == PaperCatalogue::B5)
+        return PaperB5;
+    return std::nullopt;
+}
+
 } // namespace
 
 Description compose(const LayoutTexts &layout, const DialogChoice &choice)
@@ -112,94 +234,33 @@ Description compose(const LayoutTexts &layout, const DialogChoice &choice)
         return composeFile(layout, choice);
     Description job;
     job.upsideDown = layout.upsideDown;
-    const bool landscape = PaperCatalogue::isLandscape(layout.paperRecord);
-    const int mode = choice.modeRow < 0 ? NoSetting : qMin(choice.modeRow, int(PrinterPaper));
-    const double adjV = textToNumber(layout.adjustV);
-    const double adjH = textToNumber(layout.adjustH);
-    const double flap = textToNumber(layout.flap);
-    double paperW = textToNumber(layout.paperWidth);
-    double paperH = textToNumber(layout.paperHeight);
-    // The flap lies along the paper's height in portrait and along its width in landscape.
-    const double flapV = landscape ? 0 : flap;
-    const double flapH = landscape ? flap : 0;
+    Measures m = measuresOf(layout);
+    const int mode = paperModeOf(choice);
 
-    float offsetV = 0;
-    float offsetH = 0;
+    Offsets offsets;
+    if (mode == Auto1 || mode == Auto2)
+        offsets = onA4Sheet(job, m, layout.paperIndex, mode, choice.a4PrintableWidth);
+    else if (mode == NoSetting)
+        offsets = fromPrintableCorner(m);
+    else
+        offsets = onPrinterPaper(job, m, choice.modeRowText);
 
-    if (mode == Auto1 || mode == Auto2) {
-        job.paperSteps.append({PaperA4, 0, 0});
-        if (layout.paperIndex == PaperCatalogue::Kaku2) {
-            // 角型２号 does not fit the user-defined page: it is printed as on A4.
-            paperW = A4ShortSide;
-            paperH = A4LongSide;
-            job.paperWidthLabel = NumberRules::doubleToText(paperW);
-            job.paperHeightLabel = NumberRules::doubleToText(paperH);
-        }
-        offsetV = single(adjV - PrintableTop + flapV);
-        offsetH = single(adjH - PrintableLeft + flapH);
-        if (mode == Auto1) {
-            constexpr double Around = 2 * PageMargin;
-            PaperStep page{PaperUserDefined, mmToTwips(Around + paperW),
-                           mmToTwips(Around + paperH + flap)};
-            offsetH = single(double(offsetH) + PageMargin - SizedPageBackH);
-            if (landscape) {
-                page.heightTwips = mmToTwips(Around + paperW + flap);
-                page.widthTwips = mmToTwips(Around + paperH);
-                offsetV = single(double(offsetV) + Around - A4ShortSide + paperH);
-                offsetH = single(double(offsetH) - PageMargin);
-            }
-            job.paperSteps.append(page);
-        } else if (landscape) {
-            offsetV = single(double(offsetV) - (A4ShortSide - paperH) / 2);
-        } else {
-            // Centres the paper across the printable width of the A4 sheet.
-            offsetH =
-                single(double(offsetH) + (choice.a4PrintableWidth - paperW) / 2 + SheetMargin);
-        }
-        offsetV = single(double(offsetV) - SheetMargin);
-    } else if (mode == NoSetting) {
-        offsetV = single(adjV - PrintableTop + flapV);
-        offsetH = single(adjH - PrintableLeft + flapH);
-    } else {
-        job.paperSteps.append({rowPaperNumber(choice.modeRowText), 0, 0});
-        offsetV = single(adjV - PrintableTop);
-        offsetH = single(adjH - PrintableLeft);
-        offsetH = single(double(offsetH) + PageMargin - SizedPageBackH);
-        if (landscape) {
-            // The turn below adds back A4ShortSide - paperH: the page ends up PageMargin
-            // up and to the left, whatever the corrections.
-            offsetV = single(paperH - (A4ShortSide + PageMargin));
-            offsetH = single(-PageMargin);
-        }
-    }
-
-    if (landscape) {
+    if (m.landscape) {
         job.orientation = Orientation::Landscape;
-        offsetV = single(double(offsetV) + A4ShortSide - paperH);
+        offsets.v = single(double(offsets.v) + A4ShortSide - m.paperH);
     }
 
-    // A4, B5 and the postcard on its own paper: the offsets count from the sheet, and
-    // the horizontal correction runs the other way.
-    const int postcard = NumberRules::textToWhole(choice.postcardTag).value_or(0);
-    const double auto2Extra = mode == Auto2 ? Auto2ExtraH : 0;
-    std::optional<int> ownPaper;
-    if (layout.paperIndex == PaperCatalogue::Postcard && mode == PrinterPaper &&
-        choice.rowIsPostcard)
-        ownPaper = rowPaperNumber(choice.modeRowText);
-    else if (layout.paperIndex == PaperCatalogue::Postcard && postcard != 0)
-        ownPaper = postcard;
-    else if (layout.paperIndex == PaperCatalogue::A4)
-        ownPaper = PaperA4;
-    else if (layout.paperIndex == PaperCatalogue::B5)
-        ownPaper = PaperB5;
-    if (ownPaper) {
+    // On its own paper the offsets count from the sheet, and the horizontal correction runs
+    // the other way.
+    if (const std::optional<int> ownPaper = ownPaperNumber(layout, choice, mode)) {
         job.paperSteps.append({*ownPaper, 0, 0});
-        offsetV = single(adjV - SheetMargin + flap);
-        offsetH = single(-SheetMargin - adjH - auto2Extra);
+        const double auto2Extra = mode == Auto2 ? Auto2ExtraH : 0;
+        offsets = {single(m.adjV - SheetMargin + m.flap),
+                   single(-SheetMargin - m.adjH - auto2Extra)};
     }
 
-    job.offsetV = offsetV;
-    job.offsetH = offsetH;
+    job.offsetV = offsets.v;
+    job.offsetH = offsets.h;
     placeCopies(job, layout, choice);
     return job;
 }
