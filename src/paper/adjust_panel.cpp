@@ -26,6 +26,20 @@ AdjustPanel::AdjustPanel(PaperCorrections &corrections, QWidget *parent)
     setAutoFillBackground(true);
     setGeometry(twipsRect(10560, 3960, 6015, 6975));
 
+    buildTitleStrip();
+    buildHeadings();
+    for (int i = 0; i < Rows; ++i)
+        buildRow(i);
+    buildTestPrintButton();
+    buildMarker();
+    ShapeCMask3 = new HoverMask(this);
+    hide();
+
+    showAndEditCorrections();
+}
+
+void AdjustPanel::buildTitleStrip()
+{
     LabelVVer3 = PanelStyle::titleStrip(QStringLiteral("　各用紙の印刷位置調節の設定"),
                                         QRect(0, 0, 6000, 720), this);
     LabelVVer3->setObjectName(QStringLiteral("LabelVVer3"));
@@ -35,7 +49,11 @@ AdjustPanel::AdjustPanel(PaperCorrections &corrections, QWidget *parent)
     CommandOption9 =
         new PictureButton(QStringLiteral(":/icons/close.png"), QStringLiteral("閉じる"), this);
     CommandOption9->setGeometry(twipsRect(5280, 0, 720, 720));
+}
 
+// The unit note and the column headings.
+void AdjustPanel::buildHeadings()
+{
     QLabel *note =
         PanelStyle::label(QStringLiteral("※単位はmmで指定します。(-)～(+)mm"), 1440, 480, this);
     note->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
@@ -48,38 +66,43 @@ AdjustPanel::AdjustPanel(PaperCorrections &corrections, QWidget *parent)
     QLabel *senderHeading = PanelStyle::label(QStringLiteral("差出人（縦方向）"), 4560, 840, this);
     TextFit::shrinkToWidth(senderHeading, columnPitch);
     senderHeading->hide();
+}
 
-    for (int i = 0; i < Rows; ++i) {
-        const int top = rowTopTwips(i);
-        LabelPName[i] = new QLabel(this);
-        LabelPName[i]->setObjectName(QStringLiteral("LabelPName%1").arg(i));
-        LabelPName[i]->setGeometry(twipsRect(480, top, 1695, 255));
-        LabelPName[i]->setFrameShape(QFrame::Box);
-        LabelPName[i]->setFont(Fonts::fixedGothic(9));
-        TextFit::shrinkToFit(LabelPName[i]);
-        auto box = [&](int left, const QString &name) {
-            auto *edit = new LimitedLineEdit(3, this);
-            edit->index = i;
-            edit->setObjectName(name.arg(i));
-            edit->setGeometry(twipsRect(left, top, 975, 270));
-            TextFit::shrinkToFit(edit);
-            return edit;
-        };
-        TextPt[i] = box(2400, QStringLiteral("TextPt%1"));
-        TextPy[i] = box(3480, QStringLiteral("TextPy%1"));
-        TextPs[i] = box(4560, QStringLiteral("TextPs%1"));
-        TextPs[i]->hide();
-        CheckUpsideDown[i] = new QCheckBox(QStringLiteral("上下反転"), this);
-        CheckUpsideDown[i]->setObjectName(QStringLiteral("CheckUpsideDown%1").arg(i));
-        CheckUpsideDown[i]->setGeometry(twipsRect(4560, top, 1395, 270));
-        CheckUpsideDown[i]->setToolTip(
-            QStringLiteral("プリンタがこの用紙を上下逆に送るときに選びます。"
-                           "テスト印刷の「上」の印が用紙の下に出たら選んでください"));
-        QFont checkFont = CheckUpsideDown[i]->font();
-        checkFont.setPixelSize(11);
-        CheckUpsideDown[i]->setFont(checkFont);
-    }
+// One paper's row: its name, its three correction boxes and its "上下反転" box.
+void AdjustPanel::buildRow(int row)
+{
+    const int top = rowTopTwips(row);
+    LabelPName[row] = new QLabel(this);
+    LabelPName[row]->setObjectName(QStringLiteral("LabelPName%1").arg(row));
+    LabelPName[row]->setGeometry(twipsRect(480, top, 1695, 255));
+    LabelPName[row]->setFrameShape(QFrame::Box);
+    LabelPName[row]->setFont(Fonts::fixedGothic(9));
+    TextFit::shrinkToFit(LabelPName[row]);
+    const auto correctionBox = [&](int left, const QString &name) {
+        auto *edit = new LimitedLineEdit(3, this);
+        edit->index = row;
+        edit->setObjectName(name.arg(row));
+        edit->setGeometry(twipsRect(left, top, 975, 270));
+        TextFit::shrinkToFit(edit);
+        return edit;
+    };
+    TextPt[row] = correctionBox(2400, QStringLiteral("TextPt%1"));
+    TextPy[row] = correctionBox(3480, QStringLiteral("TextPy%1"));
+    TextPs[row] = correctionBox(4560, QStringLiteral("TextPs%1"));
+    TextPs[row]->hide();
+    CheckUpsideDown[row] = new QCheckBox(QStringLiteral("上下反転"), this);
+    CheckUpsideDown[row]->setObjectName(QStringLiteral("CheckUpsideDown%1").arg(row));
+    CheckUpsideDown[row]->setGeometry(twipsRect(4560, top, 1395, 270));
+    CheckUpsideDown[row]->setToolTip(
+        QStringLiteral("プリンタがこの用紙を上下逆に送るときに選びます。"
+                       "テスト印刷の「上」の印が用紙の下に出たら選んでください"));
+    QFont checkFont = CheckUpsideDown[row]->font();
+    checkFont.setPixelSize(11);
+    CheckUpsideDown[row]->setFont(checkFont);
+}
 
+void AdjustPanel::buildTestPrintButton()
+{
     CommandTestPrint = new QPushButton(QStringLiteral("テスト印刷"), this);
     CommandTestPrint->setObjectName(QStringLiteral("CommandTestPrint"));
     CommandTestPrint->setAccessibleName(QStringLiteral("印刷位置のテスト印刷"));
@@ -87,17 +110,23 @@ AdjustPanel::AdjustPanel(PaperCorrections &corrections, QWidget *parent)
         QStringLiteral("選んでいる用紙に、位置を測るための印と目盛りを印刷します"));
     CommandTestPrint->setGeometry(twipsRect(4560, 750, 1335, 300));
     CommandTestPrint->setAutoDefault(false);
+}
 
+// The "*" beside the current paper's row.
+void AdjustPanel::buildMarker()
+{
     LabelAdjust = new QLabel(QStringLiteral("*"), this);
     LabelAdjust->setObjectName(QStringLiteral("LabelAdjust"));
     LabelAdjust->setFont(Fonts::proportionalGothic(12));
     LabelAdjust->setAttribute(Qt::WA_TranslucentBackground);
     LabelAdjust->adjustSize();
     moveMarkerToRow(0);
+}
 
-    ShapeCMask3 = new HoverMask(this);
-    hide();
-
+// The boxes show the corrections as they stand and store what the user types; a change
+// made elsewhere shows in them.
+void AdjustPanel::showAndEditCorrections()
+{
     for (int i = 0; i < Rows; ++i) {
         showRowName(i);
         for (int column = 0; column < PaperCorrections::Columns; ++column) {

@@ -42,6 +42,12 @@ class AdjustPanel : public QFrame
     QPushButton *CommandTestPrint = nullptr;
 
   private:
+    void buildTitleStrip();
+    void buildHeadings();
+    void buildRow(int row);
+    void buildTestPrintButton();
+    void buildMarker();
+    void showAndEditCorrections();
     // The row's paper name, shown beside the row and naming its boxes for screen readers.
     void showRowName(int row);
     void showCorrection(int row, int column);

@@ -51,6 +51,85 @@ constexpr int ColumnWidth = 4695;
 constexpr int BottomRowTop = 2520;
 constexpr int StartButtonHeight = 495;
 
+// The printer and paper-mode lists: named after the label above them.
+QComboBox *listBox(const QString &objectName, const QRect &geometry, const QString &accessibleName,
+                   QWidget *parent)
+{
+    auto *list = new QComboBox(parent);
+    list->setObjectName(objectName);
+    list->setFont(listFont(14.25));
+    list->setGeometry(geometry);
+    list->setAccessibleName(accessibleName);
+    TextFit::shrinkToFit(list);
+    return list;
+}
+
+QLabel *driverHint(QWidget *parent)
+{
+    auto *hint =
+        new QLabel(QStringLiteral("フチなし印刷機能・フィットページ印刷機能はOFFにしておいて下さい"
+                                  "（標準印刷にする）→"),
+                   parent);
+    hint->setAttribute(Qt::WA_TranslucentBackground);
+    hint->setWordWrap(true);
+    // Small enough that the whole hint fits its two lines beside the properties button.
+    QFont hintFont = hint->font();
+    hintFont.setPixelSize(10);
+    hint->setFont(hintFont);
+    hint->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    hint->setGeometry(twipsRect(ColumnLeft, 840, 3450, 420));
+    TextFit::shrinkToFit(hint);
+    return hint;
+}
+
+QPushButton *previewButton(QWidget *parent)
+{
+    auto *button = new QPushButton(QStringLiteral("プレビュー"), parent);
+    button->setObjectName(QStringLiteral("CommandPreview"));
+    button->setAccessibleName(QStringLiteral("印刷プレビュー"));
+    button->setToolTip(QStringLiteral("印刷される用紙の様子を表示します"));
+    button->setGeometry(twipsRect(3960, 1560, 1095, 405));
+    button->setAutoDefault(false);
+    return button;
+}
+
+// Hidden until the system turns out to offer no printer.
+QLabel *noPrinterWarning(QWidget *parent)
+{
+    auto *label =
+        new QLabel(QStringLiteral("プリンタが見つかりません（PDFファイルに保存できます）"), parent);
+    label->setObjectName(QStringLiteral("LabelNoPrinter"));
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    label->setGeometry(twipsRect(ColumnLeft, 2070, ColumnWidth, 330));
+    // One line: the font shrinks until the whole text fits the dialog's width.
+    QFont font = label->font();
+    for (int pixels = 13; pixels > 8; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(label->text()) <= label->width())
+            break;
+    }
+    label->setFont(font);
+    label->hide();
+    return label;
+}
+
+// Hidden until the chosen printer turns out to lack a sheet for the paper.
+QLabel *noPaperWarning(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("LabelNoPaper"));
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPixelSize(10);
+    label->setFont(font);
+    label->setGeometry(twipsRect(ColumnLeft, 1980, ColumnWidth, 480));
+    label->hide();
+    return label;
+}
+
 } // namespace
 
 FormPrt::FormPrt(Desktop &desktop, QWidget *parent) : QDialog(parent), m_desktop(desktop)
@@ -77,73 +156,34 @@ void FormPrt::buildControls()
     LabelPrt[1] = transparentLabel(QStringLiteral("印刷部数"), ColumnLeft, BottomRowTop, this);
     LabelPrt[2] = transparentLabel(QStringLiteral("用紙指定"), ColumnLeft, 1320, this);
 
-    ComboPrt = new QComboBox(this);
-    ComboPrt->setObjectName(QStringLiteral("ComboPrt"));
-    ComboPrt->setFont(listFont(14.25));
-    ComboPrt->setGeometry(twipsRect(ColumnLeft, 360, ColumnWidth, 405));
-    ComboPrt->setAccessibleName(LabelPrt[0]->text());
-    TextFit::shrinkToFit(ComboPrt);
-
-    LabelF1 =
-        new QLabel(QStringLiteral("フチなし印刷機能・フィットページ印刷機能はOFFにしておいて下さい"
-                                  "（標準印刷にする）→"),
-                   this);
-    LabelF1->setAttribute(Qt::WA_TranslucentBackground);
-    LabelF1->setWordWrap(true);
-    // Small enough that the whole hint fits its two lines beside the properties button.
-    QFont hintFont = LabelF1->font();
-    hintFont.setPixelSize(10);
-    LabelF1->setFont(hintFont);
-    LabelF1->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
-    LabelF1->setGeometry(twipsRect(ColumnLeft, 840, 3450, 420));
-    TextFit::shrinkToFit(LabelF1);
+    ComboPrt = listBox(QStringLiteral("ComboPrt"), twipsRect(ColumnLeft, 360, ColumnWidth, 405),
+                       LabelPrt[0]->text(), this);
+    LabelF1 = driverHint(this);
 
     Command2 = new QPushButton(QStringLiteral("プロパティ"), this);
     Command2->setGeometry(twipsRect(3840, 840, 1215, 375));
+    Command2->setAutoDefault(false);
+    CommandPreview = previewButton(this);
 
-    CommandPreview = new QPushButton(QStringLiteral("プレビュー"), this);
-    CommandPreview->setObjectName(QStringLiteral("CommandPreview"));
-    CommandPreview->setAccessibleName(QStringLiteral("印刷プレビュー"));
-    CommandPreview->setToolTip(QStringLiteral("印刷される用紙の様子を表示します"));
-    CommandPreview->setGeometry(twipsRect(3960, 1560, 1095, 405));
-    CommandPreview->setAutoDefault(false);
-
-    LabelNoPrinter =
-        new QLabel(QStringLiteral("プリンタが見つかりません（PDFファイルに保存できます）"), this);
-    LabelNoPrinter->setObjectName(QStringLiteral("LabelNoPrinter"));
-    LabelNoPrinter->setAttribute(Qt::WA_TranslucentBackground);
-    LabelNoPrinter->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
-    LabelNoPrinter->setGeometry(twipsRect(ColumnLeft, 2070, ColumnWidth, 330));
-    // One line: the font shrinks until the whole text fits the dialog's width.
-    QFont noPrinterFont = LabelNoPrinter->font();
-    for (int pixels = 13; pixels > 8; --pixels) {
-        noPrinterFont.setPixelSize(pixels);
-        if (QFontMetrics(noPrinterFont).horizontalAdvance(LabelNoPrinter->text()) <=
-            LabelNoPrinter->width())
-            break;
-    }
-    LabelNoPrinter->setFont(noPrinterFont);
-    LabelNoPrinter->hide();
-
+    LabelNoPrinter = noPrinterWarning(this);
     // In the same place: with no printer the destination is a file, which takes any paper.
-    LabelNoPaper = new QLabel(this);
-    LabelNoPaper->setObjectName(QStringLiteral("LabelNoPaper"));
-    LabelNoPaper->setAttribute(Qt::WA_TranslucentBackground);
-    LabelNoPaper->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
-    LabelNoPaper->setWordWrap(true);
-    QFont noPaperFont = LabelNoPaper->font();
-    noPaperFont.setPixelSize(10);
-    LabelNoPaper->setFont(noPaperFont);
-    LabelNoPaper->setGeometry(twipsRect(ColumnLeft, 1980, ColumnWidth, 480));
-    LabelNoPaper->hide();
+    LabelNoPaper = noPaperWarning(this);
 
-    ComboPSL = new QComboBox(this);
-    ComboPSL->setObjectName(QStringLiteral("ComboPSL"));
-    ComboPSL->setFont(listFont(14.25));
-    ComboPSL->setGeometry(twipsRect(ColumnLeft, 1560, 3495, 405));
-    ComboPSL->setAccessibleName(LabelPrt[2]->text());
-    TextFit::shrinkToFit(ComboPSL);
+    ComboPSL = listBox(QStringLiteral("ComboPSL"), twipsRect(ColumnLeft, 1560, 3495, 405),
+                       LabelPrt[2]->text(), this);
+    buildCopiesControls();
 
+    CommandPrt[0] = new QPushButton(QStringLiteral("印刷開始"), this);
+    CommandPrt[0]->setGeometry(twipsRect(2640, BottomRowTop, 1215, StartButtonHeight));
+    CommandPrt[0]->setDefault(true);
+    CommandPrt[1] = new QPushButton(QStringLiteral("キャンセル"), this);
+    CommandPrt[1]->setGeometry(twipsRect(3960, BottomRowTop, 1215, StartButtonHeight));
+    CommandPrt[1]->setAutoDefault(false);
+}
+
+// The copies box and its two arrow buttons.
+void FormPrt::buildCopiesControls()
+{
     TextPrt = new LimitedLineEdit(3, this);
     TextPrt->setObjectName(QStringLiteral("TextPrt"));
     TextPrt->setFont(listFont(14.25));
@@ -162,14 +202,6 @@ void FormPrt::buildControls()
         CommandC[i]->setGeometry(twipsRect(1800, BottomRowTop + 210 * i, 495, 210));
         CommandC[i]->setAutoDefault(false);
     }
-
-    CommandPrt[0] = new QPushButton(QStringLiteral("印刷開始"), this);
-    CommandPrt[0]->setGeometry(twipsRect(2640, BottomRowTop, 1215, StartButtonHeight));
-    CommandPrt[0]->setDefault(true);
-    CommandPrt[1] = new QPushButton(QStringLiteral("キャンセル"), this);
-    CommandPrt[1]->setGeometry(twipsRect(3960, BottomRowTop, 1215, StartButtonHeight));
-    CommandPrt[1]->setAutoDefault(false);
-    Command2->setAutoDefault(false);
 }
 
 void FormPrt::connectControls()

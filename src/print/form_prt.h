@@ -75,6 +75,7 @@ class FormPrt : public QDialog
 
   private:
     void buildControls();
+    void buildCopiesControls();
     void connectControls();
     void showPrinterAvailability(bool anyPrinter);
     void showPaperAvailability();
