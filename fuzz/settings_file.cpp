@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int Papers = 16;
+constexpr int Papers = PaperCatalogue::Count;
 
 void check(bool condition)
 {

@@ -345,7 +345,7 @@ void LayoutTest::settingsRoundTrip()
     layout.ApplyPaperAdjust();
 
     const QByteArray bytes =
-        SettingsFile::write(LayoutSettings::valuesOf(layout), Layout::adjustedPaperCount());
+        SettingsFile::write(LayoutSettings::valuesOf(layout), PaperCatalogue::Count);
     const QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
     QCOMPARE(lines.size(), 67); // 66 lines, each ended
     QCOMPARE(lines.mid(5, 7), (QStringList{"5", "12.5", "40", indexLine, captionLine, "1.5", "0"}));
@@ -356,11 +356,10 @@ void LayoutTest::settingsRoundTrip()
 
     Layout restored;
     showOnWindow(restored);
-    LayoutSettings::apply(SettingsFile::read(bytes, Layout::adjustedPaperCount()), restored);
+    LayoutSettings::apply(SettingsFile::read(bytes, PaperCatalogue::Count), restored);
     restored.setPictureSize(QSize(300, 200));
     QCOMPARE(printFields(restored.printTexts()), printFields(layout.printTexts()));
-    QCOMPARE(SettingsFile::write(LayoutSettings::valuesOf(restored), Layout::adjustedPaperCount()),
-             bytes);
+    QCOMPARE(SettingsFile::write(LayoutSettings::valuesOf(restored), PaperCatalogue::Count), bytes);
 }
 
 void LayoutTest::printTexts()

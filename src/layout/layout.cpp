@@ -13,7 +13,7 @@ Layout::Layout(QObject *parent) : QObject(parent)
     for (int i = 0; i < PaperCorrections::Columns; ++i)
         m_textIchi[i] = QStringLiteral("0");
     const QStringList &records = PaperCatalogue::records();
-    for (int row = 0; row < adjustedPaperCount(); ++row) {
+    for (int row = 0; row < PaperCatalogue::Count; ++row) {
         m_corrections.setRowName(row, PaperCatalogue::rowName(records.at(row)));
         for (int column = 0; column < PaperCorrections::Columns; ++column)
             m_corrections.setText(row, column, QStringLiteral("0"));
@@ -37,14 +37,9 @@ QString Layout::paperRecord() const
     return m_paper >= 0 && m_paper < records.size() ? records.at(m_paper) : QString();
 }
 
-int Layout::adjustedPaperCount()
-{
-    return int(qMin<qsizetype>(PaperCatalogue::records().size(), PaperCorrections::Rows));
-}
-
 void Layout::setPaper(int index)
 {
-    if (index < 0 || index >= PaperCatalogue::records().size())
+    if (index < 0 || index >= PaperCatalogue::Count)
         return;
     m_paper = index;
     m_preview = PaperCatalogue::layoutFor(index, m_innerHeightMm, m_previewAreaLeftMm);
@@ -77,7 +72,7 @@ void Layout::setTextIchi(int i, const QString &text)
 
 void Layout::ApplyPaperAdjust()
 {
-    if (m_paper < 0 || m_paper >= PaperCorrections::Rows)
+    if (m_paper < 0 || m_paper >= PaperCatalogue::Count)
         return;
     for (int column = 0; column < PaperCorrections::Columns; ++column)
         setTextIchi(column, m_corrections.text(m_paper, column));

@@ -47,8 +47,6 @@ class Layout : public QObject
     void ApplyPaperAdjust();
     PaperCorrections &corrections() { return m_corrections; }
     const PaperCorrections &corrections() const { return m_corrections; }
-    // Papers that have a row of corrections.
-    static int adjustedPaperCount();
 
     // The picture's left (0) and top (1) on the paper, mm, as the position boxes show
     // them. A new text moves the placed picture, except while it is dragged.

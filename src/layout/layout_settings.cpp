@@ -33,8 +33,7 @@ void restoreIndex(const QString &text, int count, const std::function<void(int)>
 const Field Fields[] = {
     {&Values::paper, [](const Layout &l) { return QString::number(l.paperIndex()); },
      [](Layout &l, const QString &text) {
-         restoreIndex(text, int(PaperCatalogue::records().size()),
-                      [&l](int index) { l.setPaper(index); });
+         restoreIndex(text, PaperCatalogue::Count, [&l](int index) { l.setPaper(index); });
      }},
     {&Values::pictureLeft, [](const Layout &l) { return l.TextImg1Ichi(0); },
      [](Layout &l, const QString &text) { l.setTextImg1Ichi(0, text); }},
@@ -76,7 +75,7 @@ SettingsFile::Values valuesOf(const Layout &layout)
         values.*field.setting = text;
     }
     const PaperCorrections &corrections = layout.corrections();
-    const int papers = Layout::adjustedPaperCount();
+    const int papers = PaperCatalogue::Count;
     values.adjustments.resize(papers);
     for (int k = 0; k < papers; ++k)
         values.adjustments[k] = {corrections.text(k, PaperCorrections::Vertical),
@@ -93,7 +92,7 @@ void apply(const SettingsFile::Values &values, Layout &layout)
     }
     if (!values.currentLayout)
         return;
-    const int papers = Layout::adjustedPaperCount();
+    const int papers = PaperCatalogue::Count;
     for (int k = 0; k < papers && k < values.adjustments.size(); ++k) {
         const auto &row = values.adjustments[k];
         for (int column = 0; column < PaperCorrections::Columns; ++column) {

@@ -64,7 +64,7 @@ bool load(const QString &dataFolder, Layout &layout)
         RegularFile::readPrefix(fileIn(dataFolder, SettingsFile::FileName), MaxSettingsBytes);
     if (!bytes)
         return false;
-    LayoutSettings::apply(SettingsFile::read(*bytes, Layout::adjustedPaperCount()), layout);
+    LayoutSettings::apply(SettingsFile::read(*bytes, PaperCatalogue::Count), layout);
     return true;
 }
 
@@ -72,7 +72,7 @@ QString save(const QString &dataFolder, const Layout &layout, const QImage &pict
              std::optional<FileStamp> &savedCopy)
 {
     const QByteArray text =
-        SettingsFile::write(LayoutSettings::valuesOf(layout), Layout::adjustedPaperCount());
+        SettingsFile::write(LayoutSettings::valuesOf(layout), PaperCatalogue::Count);
     const QString settingsPath = fileIn(dataFolder, SettingsFile::FileName);
     // A 6000 x 4000 picture is 72 MB of bitmap, not written again while the file still
     // holds it as we read or wrote it.
