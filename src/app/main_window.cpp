@@ -7,6 +7,7 @@
 #include "paper/adjust_panel.h"
 #include "paper/paper_view.h"
 #include "paper/settings_panel.h"
+#include "picture/picture_document.h"
 #include "picture/preview_area.h"
 #include "suite/sibling_programs.h"
 #include "widgets/accessible_interfaces.h"
@@ -57,7 +58,7 @@ Form1::Form1(const StartOptions &options, Desktop &desktop, QWidget *parent)
                  {options.programFolder, AppTexts::WindowCaption, AppTexts::MajorVersion,
                   AppTexts::HomePage},
                  this),
-      m_layout(new Layout(this))
+      m_layout(new Layout(this)), m_picture(new PictureDocument(this))
 {
     initResources();
     setObjectName(QStringLiteral("Form1"));
@@ -91,6 +92,7 @@ Form1::Form1(const StartOptions &options, Desktop &desktop, QWidget *parent)
     buildControls();
     connectControls();
     connectLayout();
+    connectPicture();
     // The placed picture starts 960 x 480 twips inside the paper.
     m_layout->startPlacedPicture(float(Units::twipsToScreenMm(960)),
                                  float(Units::twipsToScreenMm(480)));

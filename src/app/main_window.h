@@ -29,7 +29,7 @@ class PaperCorrections;
 class PrintPreview;
 class HandoverServer;
 class Desktop;
-class BackgroundRead;
+class PictureDocument;
 namespace PictureService {
 enum class Failure;
 struct LargePhoto;
@@ -85,7 +85,7 @@ class Form1 : public QWidget
     // changes nothing that can be seen but the busy cursor.
     const QImage &currentPicture() const;
     // False while a large photo is shown from its reduced read.
-    bool fullPictureReady() const { return m_fullRead == nullptr; }
+    bool fullPictureReady() const;
     // Waits, with a busy cursor and without taking user input, until the current
     // picture's full pixels are in.
     void waitForFullPicture();
@@ -234,16 +234,8 @@ class Form1 : public QWidget
     // Loads the picture the start argument names, or else the last picture.
     void handleStartArgument();
     void restoreLastPicture();
-    // trueSize: the whole picture's size, when `picture` stands in for it reduced.
-    void setCurrentPicture(QImage picture, QSize trueSize = QSize());
-    // Shows a large photo from its reduced read and reads its full pixels on a worker.
-    PictureService::Failure showPreviewThenRead(const QString &path, bool iconChoices,
-                                                PictureService::LargePhoto photo,
-                                                std::optional<FileStamp> before);
-    void fullPictureRead();
-    void dropFullRead();
-    // Starts a full read held back until the window's first frame.
-    void startFullRead();
+    // The picture's changes shown in the preview and on the paper.
+    void connectPicture();
     // Reads a picture file and makes it the current picture; nothing changes when it
     // cannot be read.
     PictureService::Failure loadPicture(const QString &path, bool iconChoices);
@@ -278,28 +270,18 @@ class Form1 : public QWidget
     float m_grabX = 0; // where the placed picture was grabbed, twips inside it
     float m_grabY = 0;
     int m_hoverMask = 0;
-    QImage m_picture;    // the current picture, shared by the preview and the paper
-    QSize m_pictureSize; // its true size, also while it is shown from a reduced read
-    BackgroundRead *m_fullRead = nullptr; // the full pixels of the picture shown
-    bool m_fullReadOfLastPicture = false; // read from the last-picture file, unasked
-    bool m_firstFramePainted = false;     // full reads begun before it wait for it
-    // What the window showed before a photo whose full read is still running.
+    // The current picture, shared by the preview and the paper.
+    PictureDocument *m_picture;
+    // What went with the picture before a photo whose full read is still running.
     struct BeforeRead
     {
-        QImage picture;
-        std::optional<FileStamp> savedCopy;
         QString caption;
-        QString path;
         bool lastPictureDue = false;
     };
     BeforeRead m_beforeRead;
     // The last picture is to be restored once the start argument is handled, unless a
     // picture comes in in its place.
     bool m_lastPictureDue = false;
-    // The last-picture file as it was when it last held exactly the current picture;
-    // empty when the picture came from elsewhere or changed since.
-    std::optional<FileStamp> m_savedCopy;
     double m_previewZoom = 1;
     QString m_lastDropPath;
-    QString m_picturePath; // the file the current picture was read from
 };

@@ -1,11 +1,10 @@
-// Bringing a picture in, reading a large photo's full pixels behind its first look,
-// fitting it into the preview and turning it.
+// Bringing a picture in, showing it in the preview and on the paper, and turning it.
 #include "app/app_texts.h"
 #include "app/main_window.h"
 #include "layout/layout.h"
 #include "paper/paper_view.h"
-#include "picture/background_read.h"
 #include "picture/dialog_filter.h"
+#include "picture/picture_document.h"
 #include "picture/picture_service.h"
 #include "picture/preview_area.h"
 #include "picture/preview_fit.h"
@@ -18,11 +17,10 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QStyle>
-#include <memory>
+#include <utility>
 
 namespace {
 
@@ -68,12 +66,45 @@ void Form1::restoreLastPicture()
         FitPreview();
 }
 
+void Form1::connectPicture()
+{
+    connect(m_picture, &PictureDocument::changed, this, [this] {
+        PreviewImage *source = Picture1->imageSource();
+        source->hide();
+        source->setStretch(false);
+        m_lastPictureDue = false; // a picture came in in its place
+        FitPreview();
+    });
+    connect(m_picture, &PictureDocument::finerPicture, this, [this] {
+        Picture1->imageSource()->setFinerPicture(m_picture->picture());
+        Picture2->image1()->setPicture(m_picture->picture());
+    });
+    connect(m_picture, &PictureDocument::standingIn, this, [this] {
+        m_beforeRead = {m_layout->caption(), m_lastPictureDue};
+    });
+    connect(m_picture, &PictureDocument::fullReadFailed, this,
+            [this](PictureService::Failure failure, const QString &path, bool quietly) {
+                // The window shows what it showed before, caption and all.
+                const BeforeRead before = std::exchange(m_beforeRead, {});
+                m_layout->setCaption(before.caption);
+                // The picture of the start argument did not replace the last picture
+                // after all.
+                if (before.lastPictureDue)
+                    restoreLastPicture();
+                // The last-picture file is read without a word when it cannot be, as
+                // always.
+                if (!quietly)
+                    warnLoadFailure(failure, path);
+            });
+}
+
 void Form1::FitPreview()
 {
+    const QImage &picture = m_picture->picture();
     PreviewImage *source = Picture1->imageSource();
-    source->setPicture(m_picture);
-    const int w = m_pictureSize.width();
-    const int h = m_pictureSize.height();
+    source->setPicture(picture);
+    const int w = m_picture->trueSize().width();
+    const int h = m_picture->trueSize().height();
 
     m_layout->setPictureSize(QSize(w, h));
 
@@ -85,137 +116,30 @@ void Form1::FitPreview()
     source->setRectPx(fit.left, fit.top, fit.width, fit.height);
     source->show();
 
-    Picture2->image1()->setPicture(m_picture);
-}
-
-void Form1::setCurrentPicture(QImage picture, QSize trueSize)
-{
-    PreviewImage *source = Picture1->imageSource();
-    source->hide();
-    source->setStretch(false);
-    dropFullRead();
-    m_lastPictureDue = false; // a picture came in in its place
-    m_picture = std::move(picture);
-    m_pictureSize = trueSize.isValid() ? trueSize : m_picture.size();
-    m_savedCopy.reset();
-    FitPreview();
-}
-
-void Form1::dropFullRead()
-{
-    delete m_fullRead; // a read still running is cancelled
-    m_fullRead = nullptr;
-}
-
-PictureService::Failure Form1::showPreviewThenRead(const QString &path, bool iconChoices,
-                                                   PictureService::LargePhoto photo,
-                                                   std::optional<FileStamp> before)
-{
-    // The full read starts first, so that it runs beside the reduced one.
-    auto fullRead = std::make_unique<BackgroundRead>(path, photo.data, before,
-                                                     iconChoices ? smallIconSize(this) : 0, this);
-    if (m_firstFramePainted)
-        fullRead->start();
-    // The camera's own thumbnail when it has one, else a reduced decode.
-    QImage reduced = PictureService::embeddedThumbnail(photo);
-    if (reduced.isNull())
-        reduced = PictureService::reducedPicture(photo);
-    if (reduced.isNull())
-        return PictureService::Failure::Unreadable; // damaged past its header
-    // A photo that replaces one still being read falls back, if need be, to what was
-    // there before both.
-    if (!m_fullRead)
-        m_beforeRead = {m_picture, m_savedCopy, m_layout->caption(), m_picturePath,
-                        m_lastPictureDue};
-    setCurrentPicture(std::move(reduced), photo.fullSize);
-    m_picturePath = path;
-    m_fullReadOfLastPicture = !iconChoices && path == dataFile(Handover::SharedFile);
-    m_fullRead = fullRead.release();
-    connect(m_fullRead, &BackgroundRead::finished, this, &Form1::fullPictureRead);
-    return PictureService::Failure::None;
-}
-
-void Form1::fullPictureRead()
-{
-    BackgroundRead *read = m_fullRead;
-    m_fullRead = nullptr;
-    read->deleteLater(); // it is still emitting
-    PictureService::Read result = read->result().read;
-    if (result.failure != PictureService::Failure::None) {
-        // Refused after all: the window shows what it showed before.
-        BeforeRead before = std::move(m_beforeRead);
-        const bool quiet = m_fullReadOfLastPicture;
-        setCurrentPicture(std::move(before.picture));
-        m_savedCopy = before.savedCopy;
-        m_layout->setCaption(before.caption);
-        m_picturePath = before.path;
-        // The picture of the start argument did not replace the last picture after all.
-        if (before.lastPictureDue)
-            restoreLastPicture();
-        // The last-picture file is read without a word when it cannot be, as always.
-        if (!quiet)
-            warnLoadFailure(result.failure, read->path());
-        return;
-    }
-    m_beforeRead = {};
-    if (result.picture.size() != m_pictureSize) {
-        setCurrentPicture(std::move(result.picture)); // the file changed since its first look
-    } else {
-        m_picture = std::move(result.picture);
-        Picture1->imageSource()->setFinerPicture(m_picture);
-        Picture2->image1()->setPicture(m_picture);
-    }
-    if (m_fullReadOfLastPicture && read->result().unchangedStamp)
-        m_savedCopy = read->result().unchangedStamp;
-}
-
-void Form1::startFullRead()
-{
-    if (m_fullRead)
-        m_fullRead->start();
+    Picture2->image1()->setPicture(picture);
 }
 
 void Form1::waitForFullPicture()
 {
-    if (!m_fullRead)
-        return;
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    // Another picture may come in meanwhile (a drop queued before): then that one's.
-    // Events are processed one by one rather than in an event loop of our own, which
-    // an exit already asked for would end at once.
-    while (m_fullRead) {
-        m_fullRead->start(); // one held back for the first frame
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
-                                        QEventLoop::ExcludeSocketNotifiers |
-                                        QEventLoop::WaitForMoreEvents);
-    }
-    QApplication::restoreOverrideCursor();
+    m_picture->waitForFullPicture();
+}
+
+bool Form1::fullPictureReady() const
+{
+    return m_picture->fullPictureReady();
 }
 
 const QImage &Form1::currentPicture() const
 {
-    const_cast<Form1 *>(this)->waitForFullPicture();
-    return m_picture;
+    m_picture->waitForFullPicture();
+    return m_picture->picture();
 }
 
 PictureService::Failure Form1::loadPicture(const QString &path, bool iconChoices)
 {
-    const std::optional<FileStamp> before = FileStamp::of(path);
-    // A large photo is on screen at once; its full pixels follow.
-    if (std::optional<PictureService::LargePhoto> photo = PictureService::lookAtLargePhoto(path))
-        return showPreviewThenRead(path, iconChoices, std::move(*photo), before);
-    // Read first: a file that cannot be read leaves the current picture as it is.
-    PictureService::Read read =
-        PictureService::readPicture(path, iconChoices ? smallIconSize(this) : 0);
-    if (read.failure != PictureService::Failure::None)
-        return read.failure;
-    setCurrentPicture(std::move(read.picture));
-    // Read whole and untouched while it was read: the exit need not write it back.
-    if (!iconChoices && before && path == dataFile(Handover::SharedFile) &&
-        before == FileStamp::of(path))
-        m_savedCopy = before;
-    m_picturePath = path;
-    return PictureService::Failure::None;
+    // The program's own last picture, read unasked.
+    const bool lastPicture = !iconChoices && path == dataFile(Handover::SharedFile);
+    return m_picture->load(path, iconChoices ? smallIconSize(this) : 0, lastPicture);
 }
 
 bool Form1::LoadIntoPreview(const QString &path, bool iconChoices)
@@ -273,23 +197,24 @@ void Form1::Picture1_OLEDragDrop(const QStringList &files)
 void Form1::RotatePicture()
 {
     waitForFullPicture();
-    if (m_picture.isNull())
+    const QImage &picture = m_picture->picture();
+    if (picture.isNull())
         return;
     PreviewImage *source = Picture1->imageSource();
     QWidget *bar = Picture1->shapeBar();
-    const int w = m_picture.width();
+    const int w = picture.width();
     const double shownTop = source->topPx();
     const double shownHeight = source->heightPx();
     // The turn does not yield to other events; on a large picture the line is painted
     // between bands of columns, without taking user input.
-    const bool showProgress = qint64(w) * m_picture.height() >= ProgressPixels;
+    const bool showProgress = qint64(w) * picture.height() >= ProgressPixels;
     const int band = showProgress ? qMax(1, (w + ProgressSteps - 1) / ProgressSteps) : w;
 
     Picture1->setBarTopPx(float(shownTop));
     bar->show();
     if (showProgress)
         bar->repaint();
-    const QImage turned = QuarterTurn::turnClockwise(m_picture, band, [&](int column) {
+    const QImage turned = QuarterTurn::turnClockwise(picture, band, [&](int column) {
         const QRegion before(bar->geometry());
         Picture1->setBarTopPx(float(double(column) / w * shownHeight + shownTop));
         if (showProgress)
@@ -302,6 +227,6 @@ void Form1::RotatePicture()
                 AppTexts::WindowCaption);
         return;
     }
-    setCurrentPicture(turned);
+    m_picture->replace(turned);
     ComboIbai->setFocus(Qt::OtherFocusReason);
 }

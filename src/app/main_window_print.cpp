@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "app/print_command.h"
 #include "layout/layout.h"
+#include "picture/picture_document.h"
 #include "print/form_prt.h"
 #include "widgets/limited_line_edit.h"
 
@@ -33,7 +34,7 @@ std::optional<PrintJob::Description> Form1::PrintLayout()
     if (!formPrt)
         return std::nullopt;
     return PrintCommand(m_desktop, *formPrt, m_dataFolder, this)
-        .print(*m_layout, m_picture, m_picturePath);
+        .print(*m_layout, m_picture->picture(), m_picture->path());
 }
 
 void Form1::showPrintPreview()
@@ -42,7 +43,7 @@ void Form1::showPrintPreview()
         return;
     waitForFullPicture();
     PrintCommand(m_desktop, *formPrt, m_dataFolder, this)
-        .preview(*m_layout, m_picture, printPreview);
+        .preview(*m_layout, m_picture->picture(), printPreview);
 }
 
 void Form1::printCalibrationSheet()

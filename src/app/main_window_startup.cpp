@@ -12,6 +12,7 @@
 #include "paper/paper_catalogue.h"
 #include "paper/paper_view.h"
 #include "paper/settings_panel.h"
+#include "picture/picture_document.h"
 #include "picture/preview_area.h"
 #include "suite/handover_request.h"
 #include "widgets/desktop.h"
@@ -71,8 +72,7 @@ void Form1::finishStartup()
 {
     if (m_unloaded)
         return;
-    m_firstFramePainted = true;
-    startFullRead();
+    m_picture->startFullReads();
     startHandoverServer();
     // Taking the save lock syncs a file to disk: not before the first frame.
     if (m_dataFolderUsable)
@@ -163,7 +163,8 @@ bool Form1::SaveSettings(QString *error)
     if (!dataFolderUsable())
         return true; // already said at start-up
     waitForFullPicture();
-    const QString failures = SavedLayout::save(m_dataFolder, *m_layout, m_picture, m_savedCopy);
+    const QString failures =
+        SavedLayout::save(m_dataFolder, *m_layout, m_picture->picture(), m_picture->savedCopy());
     if (error)
         *error = failures;
     return failures.isEmpty();
