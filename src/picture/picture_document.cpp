@@ -119,7 +119,10 @@ void PictureDocument::waitForFullPicture()
 {
     if (!m_fullRead)
         return;
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    // A program without a screen has no cursor to show it.
+    const bool busyCursor = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (busyCursor)
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     // Another picture may come in meanwhile (a drop queued before): then that one's.
     // Events are processed one by one rather than in an event loop of our own, which
     // an exit already asked for would end at once.
@@ -129,5 +132,6 @@ void PictureDocument::waitForFullPicture()
                                         QEventLoop::ExcludeSocketNotifiers |
                                         QEventLoop::WaitForMoreEvents);
     }
-    QGuiApplication::restoreOverrideCursor();
+    if (busyCursor)
+        QGuiApplication::restoreOverrideCursor();
 }
