@@ -46,9 +46,10 @@ struct StartOptions
     static StartOptions fromApplication();
 };
 
-// The main window: it builds the controls, shows the layout it holds and hands every
-// edit of a control to that layout. The layout itself, and every figure of it, lives in
-// layout(); the window keeps the picture, the gestures and the program's own steps.
+// The main window: it builds the controls, shows the layout and the picture it holds and
+// hands every edit of a control to the layout. The layout, and every figure of it, lives
+// in layout(), the current picture in a PictureDocument; the window keeps the gestures
+// and the program's own steps.
 class Form1 : public QWidget
 {
     Q_OBJECT
@@ -120,7 +121,8 @@ class Form1 : public QWidget
     // The request being handled, "SEND" between requests.
     QString LabelSEND = QStringLiteral("SEND");
 
-    // Selecting an item raises the list's Click even when the index stays.
+    // Choosing the current paper or magnification again lays it out again, as the
+    // lists' Click does.
     void selectPaper(int index);
     void selectMagnification(int index);
     // A typed magnification; false, and the box shows the one in force, when refused.
