@@ -46,7 +46,6 @@ class PrintEndToEndTest : public QObject
     void placePicture(Form1 &w, int paper, const QString &left, const QString &top);
     // Presses "印刷", chooses in the dialog, and presses "印刷開始".
     void print(Form1 &w, const QString &printer, const QString &paperRow, const QString &copies);
-    int jobCount() const;
 
     std::unique_ptr<TestWindow> m_home;
 };
@@ -105,13 +104,6 @@ void PrintEndToEndTest::print(Form1 &w, const QString &printer, const QString &p
     });
     w.CommandOption[4]->click();
     QVERIFY(driven);
-}
-
-int PrintEndToEndTest::jobCount() const
-{
-    const PdfProbe::Run jobs =
-        PdfProbe::run("lpstat", {"-W", "all", "-o", PdfProbe::testPrinter()});
-    return int(jobs.out.count('\n'));
 }
 
 void PrintEndToEndTest::printsOnThePage_data()
@@ -274,14 +266,14 @@ void PrintEndToEndTest::noPictureSendsNothing()
 {
     auto w = makeWindow();
     w->selectPaper(5);
-    const int jobsBefore = jobCount();
+    const int lastBefore = PdfProbe::lastJob();
     print(*w, PdfProbe::testPrinter(), "000 Auto-1", "1");
     QCOMPARE(m_home->desktop.messages.size(), 1);
     QCOMPARE(m_home->desktop.messages.first().icon, QMessageBox::Information);
     QVERIFY(m_home->desktop.messages.first().text.contains("画像がありません"));
     QVERIFY(!w->formPrt->device().jobOpen());
     // Handing a job to CUPS is done before the print command returns.
-    QCOMPARE(jobCount(), jobsBefore);
+    QCOMPARE(PdfProbe::jobsSince(lastBefore), 0);
 }
 
 void PrintEndToEndTest::unavailablePrinterLeavesTheLayout_data()

@@ -26,13 +26,6 @@ class PrintStopTest : public QObject
     void stopWhileOpen();
 
   private:
-    int jobCount() const
-    {
-        const PdfProbe::Run jobs =
-            PdfProbe::run("lpstat", {"-W", "all", "-o", PdfProbe::testPrinter()});
-        return int(jobs.out.count('\n'));
-    }
-
     std::unique_ptr<TestWindow> m_home;
 };
 
@@ -76,11 +69,11 @@ void PrintStopTest::stopWhileOpen()
             chooseTestPrinter();
             w->formPrt->CommandPrt[0]->click();
         });
-        const int jobsBefore = jobCount();
+        const int lastBefore = PdfProbe::lastJob();
         w->CommandOption[4]->click();
-        QCOMPARE(jobCount(), jobsBefore + 1);
+        QCOMPARE(PdfProbe::jobsSince(lastBefore), 1);
     }
-    const int jobsBefore = jobCount();
+    const int lastBefore = PdfProbe::lastJob();
     QVERIFY(!QFile::exists(m_home->dataFolder() + u'/' + SettingsFile::FileName));
 
     bool stopped = false;
@@ -105,7 +98,7 @@ void PrintStopTest::stopWhileOpen()
     QVERIFY(stopped);
     QVERIFY(!w->formPrt->device().jobOpen());
     // Qt hands a job to CUPS before the painter ends, so none can still be on its way.
-    QCOMPARE(jobCount(), jobsBefore);
+    QCOMPARE(PdfProbe::jobsSince(lastBefore), 0);
     QVERIFY(m_home->desktop.messages.isEmpty());
     QVERIFY(QFile::exists(m_home->dataFolder() + u'/' + SettingsFile::FileName));
 }

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <optional>
 
 namespace PdfProbe {
@@ -43,6 +44,35 @@ inline Run run(const QString &program, const QStringList &arguments)
 inline QString testPrinter()
 {
     return qEnvironmentVariable("PELMO_TEST_PRINTER");
+}
+
+// The test printer's job numbers, oldest first. CUPS forgets old jobs once its history is
+// full, so jobs are told apart by number, never counted.
+inline QList<int> jobNumbers()
+{
+    const Run jobs = run("lpstat", {"-W", "all", "-o", testPrinter()});
+    static const QRegularExpression number(QStringLiteral("^\\S+-(\\d+)\\s"));
+    QList<int> numbers;
+    for (const QByteArray &line : jobs.out.split('\n')) {
+        const QRegularExpressionMatch match = number.match(QString::fromUtf8(line));
+        if (match.hasMatch())
+            numbers << match.captured(1).toInt();
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+inline int lastJob()
+{
+    const QList<int> numbers = jobNumbers();
+    return numbers.isEmpty() ? 0 : numbers.last();
+}
+
+// How many jobs the test printer got after the one numbered `after`.
+inline int jobsSince(int after)
+{
+    const QList<int> numbers = jobNumbers();
+    return int(std::count_if(numbers.begin(), numbers.end(), [after](int n) { return n > after; }));
 }
 
 inline QString pdfFolder()
