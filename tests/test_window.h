@@ -4,13 +4,24 @@
 // folder is home/pelmo), a program folder in it, and a fake desktop that answers the
 // window's questions.
 #include "app/main_window.h"
-#include "layout/layout.h"
 #include "fake_desktop.h"
+#include "layout/layout.h"
 #include "picture_files.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QTemporaryDir>
 #include <memory>
+
+// The row of the paper list whose record starts with name ("Ａ４"), or -1.
+inline int paperIndex(const Form1 &w, const QString &name)
+{
+    for (int i = 0; i < w.ComboP->count(); ++i) {
+        if (w.ComboP->itemText(i).startsWith(name))
+            return i;
+    }
+    return -1;
+}
 
 class TestWindow
 {

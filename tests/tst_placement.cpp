@@ -37,15 +37,6 @@ class PlacementTest : public QObject
 
 namespace {
 
-int paperIndex(const Form1 &w, const QString &name)
-{
-    for (int i = 0; i < w.ComboP->count(); ++i) {
-        if (w.ComboP->itemText(i).startsWith(name))
-            return i;
-    }
-    return -1;
-}
-
 // A press of a mouse button; QTest would take the point (0, 0) for the centre.
 void press(QWidget *widget, QPoint at, Qt::MouseButton button = Qt::LeftButton)
 {

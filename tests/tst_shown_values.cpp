@@ -29,15 +29,6 @@ class ShownValuesTest : public QObject
 
 namespace {
 
-int paperIndex(const Form1 &w, const QString &name)
-{
-    for (int i = 0; i < w.ComboP->count(); ++i) {
-        if (w.ComboP->itemText(i).startsWith(name))
-            return i;
-    }
-    return -1;
-}
-
 // The characters the box shows at its left and right edges, as it paints itself now:
 // painting is what scrolls a line edit's text.
 std::pair<int, int> shownEnds(QLineEdit *box)
@@ -198,7 +189,8 @@ void ShownValuesTest::typingKeepsTheCursor()
     QCOMPARE(edit->text(), after);
     QCOMPARE(edit->cursorPosition(), cursor + int(typed.size()));
     if (box == "position") // what is typed still moves the picture
-        QCOMPARE(w.Picture2->image1()->leftMm(), float(after.toDouble() * double(w.layout().paperScale())));
+        QCOMPARE(w.Picture2->image1()->leftMm(),
+                 float(after.toDouble() * double(w.layout().paperScale())));
 }
 
 QTEST_MAIN(ShownValuesTest)
