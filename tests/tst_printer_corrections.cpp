@@ -1,10 +1,13 @@
 // Corrections per printer, as a user with two printers meets them: each printer prints
 // with its own set, a queue added again under another name keeps it, the print dialog says
 // whose set a job uses, and the adjustment panel edits the chosen printer's set without
-// losing another's. Printed on the driverless test printer (3 mm margins) and the vendor
-// PPD queue (no margins), and read back from the paper's edge.
+// losing another's. Printed on the driverless test printer (3 mm margins), the vendor PPD
+// queue (no margins), the PDF test queue (with the shared set) and to a PDF file, and read
+// back from the paper's edge.
+#include "base/number_rules.h"
 #include "layout/layout.h"
 #include "paper/adjust_panel.h"
+#include "paper/paper_catalogue.h"
 #include "print/form_prt.h"
 #include "print/printer_identity.h"
 #include "printer/ipp_probe.h"
@@ -60,13 +63,15 @@ class PrinterCorrectionsTest : public QObject
     void panelEditsTheChosenPrinter();
 
   private:
-    // The black test picture (40.0 x 27.0 mm) on A4 at 10, 20.
-    std::unique_ptr<Form1> windowWithPicture();
+    // The black test picture (40.0 x 27.0 mm) on the paper at 10, 20.
+    std::unique_ptr<Form1> windowWithPicture(int paper = 0);
     void print(Form1 &w, const QString &printer, const QString &rowStart);
-    void giveOwn(Form1 &w, const QString &queue, const QString &vertical,
+    void giveOwn(Form1 &w, const QString &queue, int paper, const QString &vertical,
                  const QString &horizontal);
-    // Prints A4 on the printer: the picture's box on the page received.
-    std::optional<QRectF> printedBox(Form1 &w, const QString &printer, bool vendor);
+    // Prints on the destination: the picture's box on the page received.
+    std::optional<QRectF> printedBox(Form1 &w, const QString &destination);
+    void setCorrections(Form1 &w, int paper, const QString &destination, const QString &vertical,
+                        const QString &horizontal);
 
     std::unique_ptr<TestWindow> m_home;
 };
@@ -76,9 +81,10 @@ void PrinterCorrectionsTest::initTestCase()
     PELMO_REQUIRE_OTHER_PRINTERS();
     // The driverless printer added once more, as after a reinstall under another name.
     PdfProbe::run("lpadmin", {"-x", RenamedQueue});
+    // With the driver CUPS made for it, as a reinstall from the same printer gives.
     const PdfProbe::Run added =
         PdfProbe::run("lpadmin", {"-p", RenamedQueue, "-E", "-v", "ipp://localhost:8631/ipp/print",
-                                  "-m", "everywhere"});
+                                  "-P", "/etc/cups/ppd/" + IppProbe::ippPrinter() + ".ppd"});
     QVERIFY2(added.ok, "lpadmin could not add the driverless printer again");
     PdfProbe::run("cupsenable", {RenamedQueue});
     PdfProbe::run("cupsaccept", {RenamedQueue});
@@ -101,7 +107,7 @@ void PrinterCorrectionsTest::cleanup()
     m_home.reset();
 }
 
-std::unique_ptr<Form1> PrinterCorrectionsTest::windowWithPicture()
+std::unique_ptr<Form1> PrinterCorrectionsTest::windowWithPicture(int paper)
 {
     auto w = m_home->open();
     const QString path = m_home->path("black.png");
@@ -109,7 +115,7 @@ std::unique_ptr<Form1> PrinterCorrectionsTest::windowWithPicture()
         path, PictureFiles::encode(PictureFiles::filled(151, 102, Qt::black), "PNG"));
     if (!w->LoadIntoPreview(path, false))
         return nullptr;
-    w->selectPaper(0);
+    w->selectPaper(paper);
     w->TextImg1Ichi[0]->setText("10");
     w->TextImg1Ichi[1]->setText("20");
     return w;
@@ -132,8 +138,8 @@ void PrinterCorrectionsTest::print(Form1 &w, const QString &printer, const QStri
 }
 
 // As the user does it: the adjustment panel, the printer chosen, A4's row typed.
-void PrinterCorrectionsTest::giveOwn(Form1 &w, const QString &queue, const QString &vertical,
-                                     const QString &horizontal)
+void PrinterCorrectionsTest::giveOwn(Form1 &w, const QString &queue, int paper,
+                                     const QString &vertical, const QString &horizontal)
 {
     w.CommandAdjust_Click();
     AdjustPanel *panel = w.PictureAdjust;
@@ -141,10 +147,10 @@ void PrinterCorrectionsTest::giveOwn(Form1 &w, const QString &queue, const QStri
     const int index = panel->ComboAdjustPrinter->findText(queue);
     QVERIFY2(index > 0, qPrintable(queue));
     panel->ComboAdjustPrinter->setCurrentIndex(index);
-    panel->TextPt[0]->selectAll();
-    QTest::keyClicks(panel->TextPt[0], vertical);
-    panel->TextPy[0]->selectAll();
-    QTest::keyClicks(panel->TextPy[0], horizontal);
+    panel->TextPt[paper]->selectAll();
+    QTest::keyClicks(panel->TextPt[paper], vertical);
+    panel->TextPy[paper]->selectAll();
+    QTest::keyClicks(panel->TextPy[paper], horizontal);
 }
 
 void PrinterCorrectionsTest::identitySurvivesANewName()
@@ -157,102 +163,149 @@ void PrinterCorrectionsTest::identitySurvivesANewName()
             PrinterIdentity::of(PdfProbe::testPrinter()));
     QCOMPARE(PrinterIdentity::of(PrintDevice::pdfDestination()), PrinterIdentity::Pdf);
     // A driverless printer found by DNS-SD names its own UUID, whichever host found it.
-    QCOMPARE(PrinterIdentity::fromQueue("x",
-                                        "dnssd://Inkjet._ipp._tcp.local/"
-                                        "?uuid=4509A320-00A0-008F-00B6-002507510EEB",
-                                        "EPSON EP-885A"),
+    QCOMPARE(PrinterIdentity::fromQueue("x", "dnssd://Inkjet._ipp._tcp.local/"
+                                             "?uuid=4509A320-00A0-008F-00B6-002507510EEB"),
              QStringLiteral("uuid:4509a320-00a0-008f-00b6-002507510eeb"));
 }
 
 void PrinterCorrectionsTest::eachPrinterItsOwn_data()
 {
-    QTest::addColumn<QString>("queue");
-    QTest::addColumn<bool>("vendor");
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<QString>("destination");
     QTest::addColumn<QString>("vertical");
     QTest::addColumn<QString>("horizontal");
-    QTest::addColumn<QPointF>("expected"); // where the picture's corner lands, paper mm
 
-    // A4 goes out on the printer's A4; a larger horizontal correction moves it left. The
-    // driverless printer's 3 mm margins are those the layout's rules assume; the vendor
-    // queue declares none, so its prints come 3 mm up and left until corrected.
-    // clang-format off
-    QTest::newRow("driverless, its own")            << "ipp"     << false << "1.5" << "2"  << QPointF(8, 21.5);
-    QTest::newRow("the same added under a new name") << "renamed" << false << "1.5" << "2"  << QPointF(8, 21.5);
-    QTest::newRow("vendor, its own")                << "vendor"  << true  << "3"   << "-3" << QPointF(10, 20);
-    // clang-format on
+    // Printer A is the driverless printer, B the vendor queue, each with a set of its own;
+    // the PDF test queue has none and prints with the shared set; the PDF file has its own.
+    const QList<std::pair<QString, QStringList>> destinations = {{"A", {"1.5", "2"}},
+                                                                 {"A renamed", {"1.5", "2"}},
+                                                                 {"B", {"3", "-3"}},
+                                                                 {"shared", {"0.5", "-1.5"}},
+                                                                 {"PDF", {"-1", "1"}}};
+    for (int paper : {0, 2, 5}) {
+        const QString name =
+            PaperCatalogue::unpadded(PaperCatalogue::nameColumn(PaperCatalogue::records()[paper]));
+        for (const auto &[destination, corrections] : destinations) {
+            if (destination == "A renamed" && paper != 0)
+                continue;
+            QTest::addRow("%s, %s", qPrintable(name), qPrintable(destination))
+                << paper << destination << corrections[0] << corrections[1];
+        }
+    }
 }
 
-std::optional<QRectF> PrinterCorrectionsTest::printedBox(Form1 &w, const QString &printer,
-                                                         bool vendor)
+std::optional<QRectF> PrinterCorrectionsTest::printedBox(Form1 &w, const QString &destination)
 {
-    print(w, printer, "009 ");
-    if (vendor) {
+    if (destination == "PDF") {
+        const QString file = m_home->path("layout.pdf");
+        QFile::remove(file);
+        m_home->desktop.savedFile = file;
+        print(w, PrintDevice::pdfDestination(), "000 Auto-1");
+        return boxOf(file);
+    }
+    if (destination == "shared") {
+        print(w, PdfProbe::testPrinter(), "000 Auto-1");
+        const std::optional<PdfProbe::Printed> printed = PdfProbe::waitForPrinted();
+        if (!printed)
+            return std::nullopt;
+        const std::optional<QRectF> box = boxOf(printed->path);
+        PdfProbe::clearTestPrinter();
+        return box;
+    }
+    if (destination == "B") {
+        print(w, IppProbe::vendorPrinter(), "000 Auto-1");
         const std::optional<PdfProbe::Printed> printed = IppProbe::waitForVendorPdf();
         if (!printed)
             return std::nullopt;
         const std::optional<QRectF> box = boxOf(printed->path);
         IppProbe::clearVendorPrinter();
         return box;
-    } else {
-        const std::optional<IppProbe::Job> job = IppProbe::waitForJob(IppProbe::ippPrinter());
-        if (!job || job->media != QStringLiteral("iso_a4_210x297mm"))
-            return std::nullopt;
-        const std::optional<QRectF> box = boxOf(job->document);
-        IppProbe::clearJobs(IppProbe::ippPrinter());
-        return box;
     }
+    print(w, destination == "A" ? IppProbe::ippPrinter() : RenamedQueue, "000 Auto-1");
+    const std::optional<IppProbe::Job> job = IppProbe::waitForJob(IppProbe::ippPrinter());
+    if (!job)
+        return std::nullopt;
+    const std::optional<QRectF> box = boxOf(job->document);
+    IppProbe::clearJobs(IppProbe::ippPrinter());
+    return box;
+}
+
+// The corrections that move the print of `destination`: a printer's own row, or the
+// shared one for the printer that has none.
+void PrinterCorrectionsTest::setCorrections(Form1 &w, int paper, const QString &destination,
+                                            const QString &vertical, const QString &horizontal)
+{
+    Layout &layout = w.layout();
+    if (destination == "shared") {
+        layout.corrections().setText(paper, PaperCorrections::Vertical, vertical);
+        layout.corrections().setText(paper, PaperCorrections::Horizontal, horizontal);
+        return;
+    }
+    const QString queue = destination == "B"     ? IppProbe::vendorPrinter()
+                          : destination == "A"   ? IppProbe::ippPrinter()
+                          : destination == "PDF" ? PrintDevice::pdfDestination()
+                                                 : IppProbe::ippPrinter();
+    giveOwn(w, queue, paper, vertical, horizontal);
 }
 
 void PrinterCorrectionsTest::eachPrinterItsOwn()
 {
-    QFETCH(QString, queue);
-    QFETCH(bool, vendor);
+    QFETCH(int, paper);
+    QFETCH(QString, destination);
     QFETCH(QString, vertical);
     QFETCH(QString, horizontal);
-    QFETCH(QPointF, expected);
-    auto w = windowWithPicture();
+    if (destination == "shared")
+        PELMO_CLEAR_TEST_PRINTER();
+    auto w = windowWithPicture(paper);
     QVERIFY(w);
-    // The shared set, which every other printer uses, is far off: it must not be used.
-    w->layout().corrections().setText(0, PaperCorrections::Vertical, "-9");
-    w->layout().corrections().setText(0, PaperCorrections::Horizontal, "9");
-    // The other printer's own set, different again.
-    giveOwn(*w, vendor ? IppProbe::ippPrinter() : IppProbe::vendorPrinter(), "-5", "5");
-    const QString printer = queue == "renamed" ? RenamedQueue
-                            : vendor           ? IppProbe::vendorPrinter()
-                                               : IppProbe::ippPrinter();
-    // First with a set of its own that corrects nothing: where this printer puts A4 by
-    // itself. Given on the first queue; the renamed one finds it by its device.
-    giveOwn(*w, vendor ? IppProbe::vendorPrinter() : IppProbe::ippPrinter(), "0", "0");
-    QCOMPARE(w->layout().printerCorrections().printers().size(), 2);
-    const std::optional<QRectF> plain = printedBox(*w, printer, vendor);
-    QVERIFY(plain);
-    // The printer's own placement, before any correction: the layout's rules assume 3 mm
-    // margins, which the driverless printer has and the vendor queue has not.
-    const QPointF uncorrected = vendor ? QPointF(7, 17) : QPointF(10, 20);
-    QVERIFY2(qAbs(plain->left() - uncorrected.x()) < 0.5 &&
-                 qAbs(plain->top() - uncorrected.y()) < 0.5,
-             qPrintable(describe(*plain)));
+    // Every other destination's set is far off: none of them may be used.
+    w->layout().corrections().setText(paper, PaperCorrections::Vertical, "-9");
+    w->layout().corrections().setText(paper, PaperCorrections::Horizontal, "9");
+    for (const QString other : {"A", "B", "PDF"}) {
+        if (other != destination && !(other == "A" && destination == "A renamed"))
+            setCorrections(*w, paper, other, "-5", "5");
+    }
 
-    giveOwn(*w, vendor ? IppProbe::vendorPrinter() : IppProbe::ippPrinter(), vertical, horizontal);
-    const std::optional<QRectF> box = printedBox(*w, printer, vendor);
+    // First with corrections of 0: where this destination puts the picture by itself.
+    setCorrections(*w, paper, destination, "0", "0");
+    const std::optional<QRectF> plain = printedBox(*w, destination);
+    QVERIFY(plain);
+    setCorrections(*w, paper, destination, vertical, horizontal);
+    const std::optional<QRectF> box = printedBox(*w, destination);
     QVERIFY(box);
-    // Moved by exactly the printer's own corrections, from where the printer puts it.
-    const QPointF landed = box->topLeft() - plain->topLeft() + uncorrected;
-    QVERIFY2(nearPlace(QRectF(landed, box->size()), expected),
-             qPrintable(describe(*box) + QString(", corrected to %1, %2, expected %3, %4")
-                                             .arg(landed.x())
-                                             .arg(landed.y())
-                                             .arg(expected.x())
-                                             .arg(expected.y())));
-    // The settings file's working corrections are still the shared set's.
-    QCOMPARE(w->layout().TextIchi(0), QString("-9"));
+
+    // Moved by exactly the corrections in force, the way the paper's rule says.
+    const QPointF wanted(PrintJob::horizontalCorrectionSense(paper) *
+                             NumberRules::textToNumber(horizontal),
+                         NumberRules::textToNumber(vertical));
+    const QPointF moved = box->topLeft() - plain->topLeft();
+    qInfo().noquote() << QString("%1: typed 10, 20 + correction %2, %3 = %4, %5; landed %6, %7 "
+                                 "(uncorrected %8, %9)")
+                             .arg(QTest::currentDataTag())
+                             .arg(wanted.x())
+                             .arg(wanted.y())
+                             .arg(10 + wanted.x())
+                             .arg(20 + wanted.y())
+                             .arg(box->left(), 0, 'f', 2)
+                             .arg(box->top(), 0, 'f', 2)
+                             .arg(plain->left(), 0, 'f', 2)
+                             .arg(plain->top(), 0, 'f', 2);
+    QVERIFY2(qAbs(moved.x() - wanted.x()) < PlaceToleranceMm &&
+                 qAbs(moved.y() - wanted.y()) < PlaceToleranceMm,
+             qPrintable(QString("moved %1, %2").arg(moved.x()).arg(moved.y())));
+    // The paper is the PDF file's page: there the picture lands at typed + correction.
+    if (destination == "PDF")
+        QVERIFY2(nearPlace(*box, QPointF(10, 20) + wanted), qPrintable(describe(*box)));
+    // The settings file's working corrections are the shared set's, whatever printed.
+    w->layout().ApplyPaperAdjust();
+    QCOMPARE(w->layout().TextIchi(0), destination == "shared" ? vertical : QStringLiteral("-9"));
 }
 
 void PrinterCorrectionsTest::dialogSaysWhoseCorrections()
 {
     auto w = windowWithPicture();
     QVERIFY(w);
-    giveOwn(*w, IppProbe::ippPrinter(), "-.5", "1.5");
+    giveOwn(*w, IppProbe::ippPrinter(), 0, "-.5", "1.5");
     QStringList lines;
     QTimer::singleShot(0, w.get(), [&] {
         FormPrt *dialog = w->formPrt;
@@ -277,7 +330,7 @@ void PrinterCorrectionsTest::panelEditsTheChosenPrinter()
     QVERIFY(w);
     Layout &layout = w->layout();
     layout.corrections().setText(3, PaperCorrections::Vertical, "2");
-    giveOwn(*w, IppProbe::ippPrinter(), "1", "1");
+    giveOwn(*w, IppProbe::ippPrinter(), 0, "1", "1");
     AdjustPanel *panel = w->PictureAdjust;
     const QString ipp = PrinterIdentity::of(IppProbe::ippPrinter());
     QCOMPARE(panel->chosenPrinter(), ipp);

@@ -223,7 +223,11 @@ void Form1::CommandAdjust_Click()
     const int left = settings->x() + settings->width() - adjust->width();
     const int top = (height() - adjust->height()) / 2;
     adjust->move(left, top);
-    adjust->setPrinters(correctionPrinters(), currentPrinterIdentity());
+    // Opens on the set the print dialog's printer prints with: its own, or the shared one,
+    // so that typing without choosing a printer edits what it always edited.
+    const QString printer = currentPrinterIdentity();
+    adjust->setPrinters(correctionPrinters(),
+                        m_layout->printerCorrections().own(printer) ? printer : QString());
     adjust->show();
     adjust->raise();
     adjust->TextPt[qMax(0, m_layout->paperIndex())]->setFocus(Qt::OtherFocusReason);

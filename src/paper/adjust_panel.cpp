@@ -21,14 +21,14 @@ using Units::twipsRect;
 
 namespace {
 
-// Panel measures, twips: two scale columns beyond the "上下反転" column, one printer row
-// above the headings.
+// Panel measures, twips: two scale columns beyond the "上下反転" column; the printer list
+// on the title strip, right of the title.
 constexpr int PanelWidth = 7815;
-constexpr int PanelHeight = 7335;
+constexpr int PanelHeight = 6975;
 constexpr int ScaleAcrossLeft = 6000;
 constexpr int ScaleDownLeft = 6840;
 constexpr int ScaleBoxWidth = 735;
-constexpr int HeadingTop = 1200;
+constexpr int HeadingTop = 840;
 const QString NotConnected = QStringLiteral("（未接続）");
 
 } // namespace
@@ -68,18 +68,17 @@ void AdjustPanel::buildTitleStrip()
     CommandOption9->setGeometry(twipsRect(PanelWidth - 735, 0, 720, 720));
 }
 
-// Which printer the rows are for, the way back to the shared set, and the test sheet.
+// Which printer the rows are for and the way back to the shared set, on the title strip;
+// the test sheet in the hidden sender column's heading.
 void AdjustPanel::buildPrinterRow()
 {
-    QLabel *label = PanelStyle::label(QStringLiteral("プリンタ"), 480, 870, this);
     ComboAdjustPrinter = new QComboBox(this);
     ComboAdjustPrinter->setObjectName(QStringLiteral("ComboAdjustPrinter"));
-    ComboAdjustPrinter->setGeometry(twipsRect(1200, 810, 3255, 330));
+    ComboAdjustPrinter->setGeometry(twipsRect(3720, 60, 2280, 330));
     ComboAdjustPrinter->setAccessibleName(QStringLiteral("調節するプリンタ"));
     ComboAdjustPrinter->setToolTip(
         QStringLiteral("下の調節を使うプリンタです。プリンタ共通の調節は、自分の調節を"
                        "持たないすべてのプリンタに使われます"));
-    label->setBuddy(ComboAdjustPrinter);
     connect(ComboAdjustPrinter, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
             choosePrinter(ComboAdjustPrinter->itemData(index).toString());
@@ -89,8 +88,11 @@ void AdjustPanel::buildPrinterRow()
     CommandSharedAgain->setObjectName(QStringLiteral("CommandSharedAgain"));
     CommandSharedAgain->setToolTip(
         QStringLiteral("このプリンタの調節を消して、プリンタ共通の調節で印刷します"));
-    CommandSharedAgain->setGeometry(twipsRect(4515, 810, 1200, 330));
+    CommandSharedAgain->setGeometry(twipsRect(6060, 60, 960, 330));
     CommandSharedAgain->setAutoDefault(false);
+    QFont small = CommandSharedAgain->font();
+    small.setPixelSize(10);
+    CommandSharedAgain->setFont(small);
     connect(CommandSharedAgain, &QPushButton::clicked, this, [this] {
         const QString printer = m_chosen;
         m_printers.removeOwn(printer);
@@ -102,7 +104,7 @@ void AdjustPanel::buildPrinterRow()
     CommandTestPrint->setAccessibleName(QStringLiteral("印刷位置のテスト印刷"));
     CommandTestPrint->setToolTip(
         QStringLiteral("選んでいる用紙に、位置を測るための印と目盛りを印刷します"));
-    CommandTestPrint->setGeometry(twipsRect(5775, 810, 1335, 330));
+    CommandTestPrint->setGeometry(twipsRect(4560, 750, 1335, 300));
     CommandTestPrint->setAutoDefault(false);
 }
 

@@ -29,7 +29,7 @@ class AdjustPanel : public QFrame
     AdjustPanel(PaperCorrections &shared, PrinterCorrections &printers, QWidget *parent);
 
     // Twips from the panel's top to row i.
-    static int rowTopTwips(int row) { return 1440 + 360 * row; }
+    static int rowTopTwips(int row) { return 1080 + 360 * row; }
     void moveMarkerToRow(int row);
 
     // A printer the list offers: its queue name and identity.

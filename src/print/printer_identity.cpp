@@ -8,7 +8,7 @@
 
 namespace PrinterIdentity {
 
-QString fromQueue(const QString &queue, const QString &deviceUri, const QString &makeAndModel)
+QString fromQueue(const QString &queue, const QString &deviceUri)
 {
     if (deviceUri.isEmpty())
         return QStringLiteral("queue:") + queue;
@@ -16,7 +16,7 @@ QString fromQueue(const QString &queue, const QString &deviceUri, const QString 
     const QString uuid = query.queryItemValue(QStringLiteral("uuid"));
     if (!uuid.isEmpty())
         return QStringLiteral("uuid:") + uuid.toLower();
-    return QStringLiteral("device:") + deviceUri + u'|' + makeAndModel;
+    return QStringLiteral("device:") + deviceUri;
 }
 
 QString of(const QString &printerName)
@@ -26,12 +26,10 @@ QString of(const QString &printerName)
     const QByteArray name = printerName.toUtf8();
     cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
     if (!dest)
-        return fromQueue(printerName, QString(), QString());
-    const auto option = [dest](const char *key) {
-        return QString::fromUtf8(cupsGetOption(key, dest->num_options, dest->options));
-    };
+        return fromQueue(printerName, QString());
     const QString identity =
-        fromQueue(printerName, option("device-uri"), option("printer-make-and-model"));
+        fromQueue(printerName,
+                  QString::fromUtf8(cupsGetOption("device-uri", dest->num_options, dest->options)));
     cupsFreeDests(1, dest);
     return identity;
 }

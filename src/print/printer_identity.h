@@ -10,11 +10,11 @@ namespace PrinterIdentity {
 // The PDF destination's identity: it is a printer of its own.
 inline const QString Pdf = QStringLiteral("pdf");
 
-// From a queue's device URI and make and model: a driverless printer's URI names its own
-// UUID ("dnssd://...?uuid=..."), which stays whatever finds it; any other device is its
-// URI together with the driver's make and model, since one URI may serve several queues
-// (a PDF writer, a file). A queue CUPS does not know is its name.
-QString fromQueue(const QString &queue, const QString &deviceUri, const QString &makeAndModel);
+// From a queue's device URI: a driverless printer's URI names its own UUID
+// ("dnssd://...?uuid=..."), which stays whatever host or name finds it; any other device is
+// its URI, which a queue added again for the same device keeps, whatever its driver. A
+// queue CUPS does not know is its name.
+QString fromQueue(const QString &queue, const QString &deviceUri);
 
 // Asks CUPS for the queue's device; the PDF destination's name gives Pdf.
 QString of(const QString &printerName);
