@@ -119,8 +119,9 @@ QImage render(QSize size, const Scene &scene, ToPaper toPaper, double pixelsPerM
                 const int x0 = int(px), y0 = int(py);
                 const double fx = px - x0, fy = py - y0;
                 const auto at = [&](int xx, int yy) {
-                    return double(qGreen(reinterpret_cast<const QRgb *>(
-                        scene.paper.constScanLine(yy))[xx])) / 255;
+                    return double(qGreen(
+                               reinterpret_cast<const QRgb *>(scene.paper.constScanLine(yy))[xx])) /
+                           255;
                 };
                 const double t = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * fx;
                 const double b = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * fx;
@@ -139,9 +140,11 @@ QImage render(QSize size, const Scene &scene, ToPaper toPaper, double pixelsPerM
         auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
         for (int x = 0; x < w; ++x) {
             // Box-Muller: noise of the given deviation.
-            const double u1 = std::max(random.generateDouble(), 1e-12), u2 = random.generateDouble();
+            const double u1 = std::max(random.generateDouble(), 1e-12),
+                         u2 = random.generateDouble();
             const double n = std::sqrt(-2 * std::log(u1)) * std::cos(2 * M_PI * u2);
-            const int g = std::clamp(int(std::lround(v[size_t(y) * w + x] + finish.noise * n)), 0, 255);
+            const int g =
+                std::clamp(int(std::lround(v[size_t(y) * w + x] + finish.noise * n)), 0, 255);
             line[x] = qRgb(g, g, std::max(0, g - 4));
         }
     }

@@ -91,7 +91,9 @@ void SheetReadingTest::measures_data()
         s.camera.tiltYDegrees = tiltY;
         s.camera.rollDegrees = roll;
         s.camera.lens = lens;
-        if (paper.width() > paper.height())
+        // The phone held the way the paper lies in the picture.
+        const bool turned = std::abs(std::remainder(roll, 180)) > 45;
+        if ((paper.width() > paper.height()) != turned)
             s.camera.size = QSize(4000, 3000);
         s.finish = {1.2, 3, 0.35, 85, 7};
         s.ground = 55;
@@ -132,6 +134,9 @@ void SheetReadingTest::measures()
         picture = loaded.picture;
     }
     const SheetReader::Result result = SheetReader::read(picture, chart);
+    if (!qEnvironmentVariableIsEmpty("PELMO_KEEP_SHEETS"))
+        picture.save(qEnvironmentVariable("PELMO_KEEP_SHEETS") + "/" +
+                     QString(QTest::currentDataTag()).replace(u'/', u'-') + ".jpg");
     QVERIFY2(result.measurement, qPrintable(result.reason));
     const SheetReader::Measurement &m = *result.measurement;
     const QString seen = QString("measured shift %1, %2 mm, scale %3, %4 (residual %5 mm); true "
@@ -150,8 +155,8 @@ void SheetReadingTest::measures()
     QVERIFY2(std::abs(m.shiftMm.y() - sheet.print.shiftMm.y()) <= ShiftTolerance, qPrintable(seen));
     QVERIFY2(std::abs(m.scaleX - sheet.print.scaleX) <= ScaleTolerance, qPrintable(seen));
     QVERIFY2(std::abs(m.scaleY - sheet.print.scaleY) <= ScaleTolerance, qPrintable(seen));
-    QCOMPARE(m.quarterTurns, sheet.photo ? (sheet.camera.rollDegrees > 45 ? 1 : 0)
-                                         : sheet.scan.quarterTurns);
+    QCOMPARE(m.quarterTurns,
+             sheet.photo ? (sheet.camera.rollDegrees > 45 ? 1 : 0) : sheet.scan.quarterTurns);
 }
 
 void SheetReadingTest::refuses_data()
@@ -209,7 +214,8 @@ void SheetReadingTest::refuses()
     {
         QPainter painter(&scene.paper);
         painter.scale(dotsPerMm, dotsPerMm);
-        const QPointF disc = CalibrationChart::discCentres(chart.paperMm).at(2) + sheet.print.shiftMm;
+        const QPointF disc =
+            CalibrationChart::discCentres(chart.paperMm).at(2) + sheet.print.shiftMm;
         if (damage == "cover") // a scrap of white paper over the bottom-right disc
             painter.fillRect(QRectF(disc - QPointF(3, 3), QSizeF(6, 6)), Qt::white);
         if (damage == "smudge") { // ink smeared from it

@@ -3,6 +3,8 @@
 #include "calibration/sane_library.h"
 #include "picture/picture_limits.h"
 
+#include <sane/saneopts.h>
+
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -27,7 +29,8 @@ QString statusText(const SaneLibrary::Functions &sane, SANE_Status status)
     case SANE_STATUS_ACCESS_DENIED:
         return QStringLiteral("スキャナを使う権限がありません。");
     case SANE_STATUS_IO_ERROR:
-        return QStringLiteral("スキャナとやり取りできませんでした。つながりと電源を確かめてください。");
+        return QStringLiteral(
+            "スキャナとやり取りできませんでした。つながりと電源を確かめてください。");
     case SANE_STATUS_NO_MEM:
         return QStringLiteral("スキャンに必要なメモリがありません。");
     default:
@@ -171,7 +174,7 @@ class SaneScanner : public Scanner
         for (int i = 0; list && list[i]; ++i) {
             const SANE_Device *d = list[i];
             const QString label = QStringLiteral("%1 %2").arg(QString::fromUtf8(d->vendor),
-                                                               QString::fromUtf8(d->model));
+                                                              QString::fromUtf8(d->model));
             found.append({QString::fromUtf8(d->name), label.trimmed()});
         }
         return found;
@@ -239,9 +242,9 @@ class SaneScanner : public Scanner
                 return {{}, QStringLiteral("スキャナが送る画像の大きさが正しくありません。")};
             // A hand-held scanner does not know its length (lines -1): it is read up to
             // the largest picture allowed.
-            const int maxLines = p.lines > 0 ? p.lines
-                                             : int(std::min<qint64>(
-                                                   PictureService::MaxSide,
+            const int maxLines =
+                p.lines > 0 ? p.lines
+                            : int(std::min<qint64>(PictureService::MaxSide,
                                                    PictureService::MaxPixels / p.pixels_per_line));
             const size_t expected = size_t(p.bytes_per_line) * size_t(maxLines);
             const int frames = single ? 3 : 1;
@@ -262,8 +265,9 @@ class SaneScanner : public Scanner
                     return {{}, QStringLiteral("スキャナが送る画像の大きさが正しくありません。")};
                 data.insert(data.end(), buffer.begin(), buffer.begin() + length);
                 if (progress)
-                    progress(p.lines > 0 ? int((frame * 100 + 100 * data.size() / expected) / frames)
-                                         : -1);
+                    progress(p.lines > 0
+                                 ? int((frame * 100 + 100 * data.size() / expected) / frames)
+                                 : -1);
             }
             const int lines = int(data.size() / size_t(p.bytes_per_line));
             if (lines == 0)

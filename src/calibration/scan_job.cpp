@@ -44,8 +44,8 @@ bool ScanJob::scan(const QString &device, int dpi)
 {
     return run([this, device, dpi] {
         const auto progress = [this](int percent) {
-            QMetaObject::invokeMethod(this, [this, percent] { emit progressed(percent); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, percent] { emit progressed(percent); }, Qt::QueuedConnection);
         };
         const Scanner::Page page = m_scanner->scan(device, dpi, progress, m_cancel);
         m_report = [this, page] {

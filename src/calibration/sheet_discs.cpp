@@ -1,5 +1,6 @@
 #include "calibration/sheet_discs.h"
 
+#include "calibration/homography.h"
 #include "calibration/solid_blobs.h"
 #include "print/calibration_chart.h"
 
@@ -12,42 +13,67 @@ namespace {
 
 using SolidBlobs::Blob;
 
-// The larger disc's area against the others' (2.75^2 / 2^2 = 1.89 seen straight):
-// perspective changes a disc's area by less than a third.
-constexpr double LargerAtLeast = 1.35;
-constexpr double AlikeWithin = 1.5;
+// The discs' areas, each against the area the sheet's layout gives it where it lies, may
+// differ by this much (blur and the threshold): the larger disc is 1.89 times the others.
+constexpr double AlikeWithin = 1.35;
 
 double cross(QPointF a, QPointF b, QPointF c)
 {
     return (b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x());
 }
 
-// The four blobs clockwise on screen (y down), the larger first; nothing when they are
-// not a convex quadrilateral of one larger disc and three alike.
-std::optional<std::array<Blob, 4>> asSheetCorners(std::array<Blob, 4> four)
+struct Corners
 {
-    std::sort(four.begin(), four.end(),
-              [](const Blob &a, const Blob &b) { return a.area > b.area; });
-    if (four[0].area < LargerAtLeast * four[1].area || four[1].area > AlikeWithin * four[3].area)
-        return std::nullopt;
+    std::array<Blob, 4> blobs; // in the sheet's order, the larger disc first
+    double spread = 0;         // largest over smallest area against the layout's
+};
+
+// Which of the four is the larger disc: the one for which every disc's area matches
+// what the layout predicts at its place, perspective included. Nothing when they are
+// not a convex quadrilateral or no choice fits.
+std::optional<Corners> asSheetCorners(std::array<Blob, 4> four, const QList<QPointF> &layout)
+{
     QPointF middle;
     for (const Blob &b : four)
         middle += b.centre / 4;
     const auto angle = [&](const Blob &b) {
         return std::atan2(b.centre.y() - middle.y(), b.centre.x() - middle.x());
     };
-    const double start = angle(four[0]);
-    std::sort(four.begin() + 1, four.end(), [&](const Blob &a, const Blob &b) {
-        const auto turn = [&](const Blob &x) {
-            double t = angle(x) - start;
-            return t < 0 ? t + 2 * M_PI : t;
-        };
-        return turn(a) < turn(b);
-    });
+    // Clockwise on screen (y down).
+    std::sort(four.begin(), four.end(),
+              [&](const Blob &a, const Blob &b) { return angle(a) < angle(b); });
     for (int i = 0; i < 4; ++i)
         if (cross(four[i].centre, four[(i + 1) % 4].centre, four[(i + 2) % 4].centre) <= 0)
             return std::nullopt;
-    return four;
+    std::optional<Corners> best;
+    for (int first = 0; first < 4; ++first) {
+        Corners c;
+        QList<QPointF> seen;
+        for (int i = 0; i < 4; ++i) {
+            c.blobs[i] = four[(first + i) % 4];
+            seen << c.blobs[i].centre;
+        }
+        const std::optional<Homography> h = Homography::fit(layout, seen);
+        if (!h)
+            continue;
+        double low = 1e300, high = 0;
+        for (int i = 0; i < 4; ++i) {
+            const double radius =
+                i == 0 ? CalibrationChart::OrientationDiscRadius : CalibrationChart::DiscRadius;
+            const double scale = h->localScale(layout[i]);
+            const double ratio = c.blobs[i].area / (M_PI * radius * radius * scale * scale);
+            low = std::min(low, ratio), high = std::max(high, ratio);
+        }
+        // Discs far too large or small for their spacing are something else.
+        if (low < 0.4 || high > 2.5)
+            continue;
+        c.spread = high / low;
+        if (!best || c.spread < best->spread)
+            best = c;
+    }
+    if (!best || best->spread > AlikeWithin)
+        return std::nullopt;
+    return best;
 }
 
 // The disc's centre at full resolution: the centroid of its darkness against the paper
@@ -106,31 +132,15 @@ std::optional<Found> find(const GrayImage &full, const GrayImage &coarse, int fa
     const QList<QPointF> layout = CalibrationChart::discCentres(paperMm);
     if (layout.size() != 4)
         return std::nullopt;
-    const double layoutArea = (layout[1].x() - layout[0].x()) * (layout[3].y() - layout[0].y());
-    std::optional<std::array<Blob, 4>> best;
-    double bestArea = 0;
+    std::optional<Corners> best;
     for (int a = 0; a < n; ++a)
         for (int b = a + 1; b < n; ++b)
             for (int c = b + 1; c < n; ++c)
                 for (int d = c + 1; d < n; ++d) {
-                    const auto corners = asSheetCorners({blobs[a], blobs[b], blobs[c], blobs[d]});
-                    if (!corners)
-                        continue;
-                    // The discs' size must suit their spacing (loosely: another paper's
-                    // sheet is told later, by its edges).
-                    const auto &q = *corners;
-                    const double quad = std::abs(cross(q[0].centre, q[1].centre, q[2].centre) +
-                                                 cross(q[0].centre, q[2].centre, q[3].centre)) /
-                                        2;
-                    const double bySpacing = std::sqrt(quad / layoutArea);
-                    const double bySize =
-                        std::sqrt((q[1].area + q[2].area + q[3].area) / 3 / M_PI) /
-                        CalibrationChart::DiscRadius;
-                    if (bySize < 0.5 * bySpacing || bySize > 2 * bySpacing)
-                        continue;
-                    const double area = q[0].area + q[1].area + q[2].area + q[3].area;
-                    if (area > bestArea)
-                        best = corners, bestArea = area;
+                    const auto corners =
+                        asSheetCorners({blobs[a], blobs[b], blobs[c], blobs[d]}, layout);
+                    if (corners && (!best || corners->spread < best->spread))
+                        best = corners;
                 }
     if (!best)
         return std::nullopt;
@@ -139,7 +149,7 @@ std::optional<Found> find(const GrayImage &full, const GrayImage &coarse, int fa
     const auto toFull = [factor](QPointF p) {
         return p * factor + QPointF(1, 1) * ((factor - 1) / 2.0);
     };
-    const auto &q = *best;
+    const auto &q = best->blobs;
     double smallRadius = 0;
     for (int i = 1; i < 4; ++i)
         smallRadius += std::sqrt(q[i].area / M_PI) * factor / 3;
