@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/program_ending.h"
+#include "app/sheet_commands.h"
 #include "app/startup_probe.h"
 #include "base/qt_catalogue.h"
 #include "widgets/system_desktop.h"
@@ -13,6 +14,9 @@ int main(int argc, char *argv[])
     // --help, --version and --self-check answer without a display.
     if (const std::optional<int> answered = CommandLine::answer(argc, argv))
         return *answered;
+    // The test sheet printed or read back: no window, no display.
+    if (const std::optional<int> done = SheetCommands::run(argc, argv))
+        return *done;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pelmo"));

@@ -295,10 +295,11 @@ void MainWindowTest::adjustPanelOpensOnCurrentPaper()
     QCOMPARE(w->adjustPanel()->TextPt[2]->selectedText(), QStringLiteral("1.5"));
     QCOMPARE(w->adjustPanel()->LabelAdjust->y(), w->adjustPanel()->LabelPName[2]->y());
     // Right edges line up (the panel 137.9 mm wide with its scale columns: 97 + 80.7 -
-    // 137.9 mm from the left) and the panel is centred vertically.
+    // 137.9 mm from the left) and the panel is centred vertically (129.4 mm high with the
+    // row that reads the test sheet back: (136.5 - 129.4) / 2 mm from the top).
     QCOMPARE(w->adjustPanel()->geometry().right(), w->settingsPanel()->geometry().right());
     QVERIFY(qAbs(Units::pixelsToMm(w->adjustPanel()->x()) - 39.8) < 0.3);
-    QVERIFY(qAbs(Units::pixelsToMm(w->adjustPanel()->y()) - 6.7) < 0.3);
+    QVERIFY(qAbs(Units::pixelsToMm(w->adjustPanel()->y()) - 3.55) < 0.3);
     // Choosing another paper while it is open moves the marker.
     w->selectPaper(5);
     QCOMPARE(w->adjustPanel()->LabelAdjust->y(), w->adjustPanel()->LabelPName[5]->y());

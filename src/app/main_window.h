@@ -2,6 +2,7 @@
 
 #include "suite/launcher.h"
 
+#include "app/sheet_reading_dialog.h"
 #include "base/file_stamp.h"
 #include "paper/adjust_panel.h"
 #include "print/print_job.h"
@@ -145,6 +146,9 @@ class Form1 : public QWidget
     // The printers the adjustment panel offers, and the one it opens on.
     QList<AdjustPanel::Printer> correctionPrinters() const;
     QString currentPrinterIdentity() const;
+    // "スキャンして合わせる" and "写真から合わせる": the printed test sheet read back.
+    void readSheetFromScanner();
+    void readSheetFromPhoto();
     PaperCorrections &corrections();
 
     // A message box over the window.
@@ -200,6 +204,8 @@ class Form1 : public QWidget
     void keyPressEvent(QKeyEvent *event) override;
 
   private:
+    SheetReadingDialog::Printer sheetPrinter();
+    void showCorrectedPrinter(const SheetReadingDialog &dialog);
     // Building (main_window.cpp).
     void buildControls();
     void showBuiltControls();

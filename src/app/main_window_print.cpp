@@ -1,9 +1,16 @@
 // The print command: the print dialog, then the job; its preview and the calibration sheet.
+#include "app/app_texts.h"
 #include "app/main_window.h"
 #include "app/print_command.h"
+#include "app/sheet_reading_dialog.h"
+#include "calibration/sane_scanner.h"
+#include "calibration/sheet_picture.h"
 #include "layout/layout.h"
+#include "picture/dialog_filter.h"
 #include "picture/picture_document.h"
+#include "picture/picture_service.h"
 #include "print/form_prt.h"
+#include "widgets/desktop.h"
 #include "widgets/limited_line_edit.h"
 
 void Form1::makePrintDialog()
@@ -51,4 +58,42 @@ void Form1::printCalibrationSheet()
 {
     makePrintDialog();
     PrintCommand(m_desktop, *formPrt, m_dataFolder, this).printCalibration(*m_layout);
+}
+
+// The printer the test sheet went to: the print dialog's, with its paper mode.
+SheetReadingDialog::Printer Form1::sheetPrinter()
+{
+    makePrintDialog();
+    return {formPrt->printerIdentity(), formPrt->device().name(), formPrt->choice()};
+}
+
+void Form1::readSheetFromScanner()
+{
+    SheetReadingDialog dialog(*m_layout, sheetPrinter(), makeSaneScanner(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        showCorrectedPrinter(dialog);
+}
+
+void Form1::readSheetFromPhoto()
+{
+    const QString path = m_desktop.chooseFileToOpen(
+        this, DialogFilter::openFilters(AppTexts::FileFilter, PictureService::readablePatterns()));
+    if (path.isEmpty())
+        return;
+    const SheetPicture::Loaded loaded = SheetPicture::load(path);
+    if (loaded.picture.isNull()) {
+        message(QMessageBox::Warning, loaded.error, QStringLiteral("写真から合わせる"));
+        return;
+    }
+    SheetReadingDialog dialog(*m_layout, sheetPrinter(), loaded.picture, this);
+    if (dialog.exec() == QDialog::Accepted)
+        showCorrectedPrinter(dialog);
+}
+
+// The panel shows the printer whose corrections were just set.
+void Form1::showCorrectedPrinter(const SheetReadingDialog &dialog)
+{
+    Q_UNUSED(dialog);
+    if (PictureAdjust && PictureAdjust->isVisible())
+        PictureAdjust->setPrinters(correctionPrinters(), formPrt->printerIdentity());
 }

@@ -212,6 +212,10 @@ AdjustPanel *Form1::adjustPanel()
     trackHover(PictureAdjust->LabelVVer3, false);
     connect(PictureAdjust->CommandTestPrint, &QPushButton::clicked, this,
             [this] { printCalibrationSheet(); });
+    connect(PictureAdjust->CommandScanSheet, &QPushButton::clicked, this,
+            [this] { readSheetFromScanner(); });
+    connect(PictureAdjust->CommandPhotoSheet, &QPushButton::clicked, this,
+            [this] { readSheetFromPhoto(); });
     return PictureAdjust;
 }
 

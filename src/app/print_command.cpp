@@ -88,8 +88,10 @@ void PrintCommand::printCalibration(Layout &layout)
     if (!printerInstalled() || !paperAvailable(texts))
         return;
     const QString paperName = PaperCatalogue::nameColumn(texts.paperRecord).trimmed();
-    const PrintJob::Description job =
-        PrintJob::composeCalibration(texts, m_dialog.choice(), paperName);
+    PrintJob::Description job = PrintJob::composeCalibration(texts, m_dialog.choice(), paperName);
+    // What the sheet is: a reading of it later belongs to this printer.
+    if (job.chart)
+        job.chart->printerName = m_dialog.device().name();
     if (m_dialog.device().isPdf() &&
         !choosePdfFile(QString(), QStringLiteral("テスト印刷 ") + paperName))
         return;

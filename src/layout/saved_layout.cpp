@@ -156,4 +156,19 @@ QString save(const QString &dataFolder, const Layout &layout, const QImage &pict
     return failures.join(QStringLiteral(", "));
 }
 
+QString savePrinterCorrections(const QString &dataFolder, const Layout &layout)
+{
+    const QByteArray text =
+        PrinterCorrectionsFile::write(layout.corrections(), layout.printerCorrections());
+    const QString path = fileIn(dataFolder, PrinterCorrectionsFile::FileName);
+    if (holdsExactly(path, text))
+        return QString();
+    constexpr int LockWaitMs = 10000;
+    const std::unique_ptr<QLockFile> lock = SavedFiles::lock(dataFolder, LockWaitMs);
+    QString error;
+    if (replaceWith(path, text, &error))
+        return QString();
+    return QDir::toNativeSeparators(path) + QStringLiteral(" (") + error + u')';
+}
+
 } // namespace SavedLayout

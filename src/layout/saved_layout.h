@@ -24,4 +24,8 @@ bool load(const QString &dataFolder, Layout &layout, QString *warning = nullptr)
 QString save(const QString &dataFolder, const Layout &layout, const QImage &picture,
              std::optional<FileStamp> &savedCopy);
 
+// Writes the printers' corrections alone, as the command line's calibration changes
+// nothing else: the settings file stays as the user's last run left it.
+QString savePrinterCorrections(const QString &dataFolder, const Layout &layout);
+
 } // namespace SavedLayout

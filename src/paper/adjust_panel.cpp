@@ -22,9 +22,11 @@ using Units::twipsRect;
 namespace {
 
 // Panel measures, twips: two scale columns beyond the "上下反転" column; the printer list
-// on the title strip, right of the title.
+// on the title strip, right of the title; below the rows, the ways to read a printed test
+// sheet back.
 constexpr int PanelWidth = 7815;
-constexpr int PanelHeight = 6975;
+constexpr int PanelHeight = 7335;
+constexpr int ReadRowTop = 6900;
 constexpr int ScaleAcrossLeft = 6000;
 constexpr int ScaleDownLeft = 6840;
 constexpr int ScaleBoxWidth = 735;
@@ -106,6 +108,23 @@ void AdjustPanel::buildPrinterRow()
         QStringLiteral("選んでいる用紙に、位置を測るための印と目盛りを印刷します"));
     CommandTestPrint->setGeometry(twipsRect(4560, 750, 1335, 300));
     CommandTestPrint->setAutoDefault(false);
+
+    const auto readButton = [this](const QString &text, const QString &name, int left,
+                                   const QString &tip) {
+        auto *button = new QPushButton(text, this);
+        button->setObjectName(name);
+        button->setToolTip(tip);
+        button->setGeometry(twipsRect(left, ReadRowTop, 2400, 330));
+        button->setAutoDefault(false);
+        return button;
+    };
+    CommandScanSheet = readButton(
+        QStringLiteral("スキャンして合わせる"), QStringLiteral("CommandScanSheet"), 2400,
+        QStringLiteral("印刷したテスト印刷をスキャナで読み取り、このプリンタの調節値を求めます"));
+    CommandPhotoSheet = readButton(
+        QStringLiteral("写真から合わせる"), QStringLiteral("CommandPhotoSheet"), 4920,
+        QStringLiteral("印刷したテスト印刷を暗い机の上で撮った写真から、このプリンタの調節値を"
+                       "求めます"));
 }
 
 // The unit note and the column headings.

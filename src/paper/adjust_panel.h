@@ -61,6 +61,9 @@ class AdjustPanel : public QFrame
     std::array<LimitedLineEdit *, Rows> TextScaleDown{};
     // Prints the calibration sheet of the current paper.
     QPushButton *CommandTestPrint = nullptr;
+    // Read the printed sheet back, from a scanner or a photo.
+    QPushButton *CommandScanSheet = nullptr;
+    QPushButton *CommandPhotoSheet = nullptr;
     // Whose corrections the rows are.
     QComboBox *ComboAdjustPrinter = nullptr;
     // "共通に戻す": the chosen printer drops its own set and prints with the shared one.

@@ -16,7 +16,7 @@ rules=(
     "picture:base widgets paper picture print suite"
     "print:base widgets paper picture print suite"
     "suite:base widgets paper picture print suite"
-    "layout:base paper picture print suite layout"
+    "layout:base paper picture print suite calibration layout"
 )
 for rule in "${rules[@]}"; do
     folder="${rule%%:*}"
