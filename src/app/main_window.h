@@ -196,6 +196,7 @@ class Form1 : public QWidget
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
   private:
     // Building (main_window.cpp).
