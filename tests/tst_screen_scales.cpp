@@ -127,8 +127,8 @@ class ScreenScalesTest : public QObject
             const int from = (horizontal ? r.left() : r.top()) + 2;
             const int to = (horizontal ? r.right() : r.bottom()) - 2;
             for (int along = from; along <= to; ++along) {
-                const bool found = horizontal ? blackNear(along, fixed, 0, 1)
-                                              : blackNear(fixed, along, 1, 0);
+                const bool found =
+                    horizontal ? blackNear(along, fixed, 0, 1) : blackNear(fixed, along, 1, 0);
                 if (!found) {
                     gaps << QStringLiteral("%1 at %2").arg(QLatin1String(name)).arg(along);
                     return;
@@ -210,8 +210,8 @@ class ScreenScalesTest : public QObject
 
         // The postcard's scale is 0.6: 30 mm and 40 mm lie 18 and 24 screen mm inside.
         const QPointF canvas = m_window->Picture2->canvas()->mapTo(m_window.get(), QPoint());
-        const QPointF expected = (canvas + QPointF(Units::mmToPixels(18), Units::mmToPixels(24))) *
-                                 m_ratio;
+        const QPointF expected =
+            (canvas + QPointF(Units::mmToPixels(18), Units::mmToPixels(24))) * m_ratio;
         // Searched on the paper alone: the preview area shows the picture too.
         const QImage pixels = shot();
         const QRect paper = devicePixels(m_window->Picture2);

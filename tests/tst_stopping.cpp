@@ -1,6 +1,6 @@
 // The program asked to end from outside, as a desktop logout, a shutdown, a closed
-// terminal or a display server (X11 or Wayland) that goes away does: it saves as a closed window does,
-// gives the hand-over socket up and exits.
+// terminal or a display server (X11 or Wayland) that goes away does: it saves as a
+// closed window does, gives the hand-over socket up and exits.
 #include "layout/settings_file.h"
 #include "pelmo_process.h"
 #include "picture/picture_service.h"

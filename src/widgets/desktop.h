@@ -8,8 +8,8 @@ class QUrl;
 class QWidget;
 
 // What the program asks of the desktop: a message box, a file to open, an address
-// opened with its default handler, a program started, the window brought to the front. The window and the print dialog
-// are given one; tests give one that answers and records.
+// opened with its default handler, a program started, the window brought to the front. The window
+// and the print dialog are given one; tests give one that answers and records.
 class Desktop
 {
   public:

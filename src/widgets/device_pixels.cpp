@@ -1,7 +1,7 @@
 #include "widgets/device_pixels.h"
 
-#include <QPainter>
 #include <QPaintDevice>
+#include <QPainter>
 #include <cmath>
 
 namespace DevicePixels {
