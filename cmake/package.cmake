@@ -40,9 +40,10 @@ if(TARGET PkgConfig::LIBHEIF)
 endif()
 list(JOIN pelmo_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # The program runs without these, but a Wayland session, Qt's own dialogs in
-# Japanese, the manual and home-page buttons (xdg-open) and a look at the print
-# queue from a terminal need them.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n, xdg-utils, cups-client")
+# Japanese, the manual and home-page buttons (xdg-open), a look at the print
+# queue from a terminal and reading the test sheet from a scanner need them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "qt6-wayland, qt6-translations-l10n, xdg-utils, cups-client, libsane1")
 
 # Everything "cmake --install" installs, and then the package-only component.
 set(CPACK_INSTALL_CMAKE_PROJECTS

@@ -117,7 +117,8 @@ void CalibrationSheetTest::marksFollowTheCorrections_data()
     // A file is the paper: the chart lies on the page's corner, moved by the corrections.
     QTest::newRow("長型３号 Auto-1 to a file")   << 5 << "000 Auto-1" << true  << false << QSizeF(120, 235) << QPointF(0, 0)     << 1;
     QTest::newRow("長型３号横 Auto-2 to a file") << 6 << "000 Auto-2" << true  << true  << QSizeF(235, 120) << QPointF(0, 0)     << 1;
-    QTest::newRow("はがき NoSetting to a file")  << 2 << "000 NoSetting" << true << false << QSizeF(100, 148) << QPointF(0, 0)    << 1;
+    // The horizontal correction moves はがき left in a file too, as on the printer.
+    QTest::newRow("はがき NoSetting to a file")  << 2 << "000 NoSetting" << true << false << QSizeF(100, 148) << QPointF(0, 0)    << -1;
     // clang-format on
 }
 

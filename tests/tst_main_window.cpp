@@ -324,9 +324,10 @@ void MainWindowTest::adjustPanelOpensOnCurrentPaper()
     QTRY_VERIFY(w->adjustPanel()->TextPt[2]->hasFocus());
     QCOMPARE(w->adjustPanel()->TextPt[2]->selectedText(), QStringLiteral("1.5"));
     QCOMPARE(w->adjustPanel()->LabelAdjust->y(), w->adjustPanel()->LabelPName[2]->y());
-    // Right edges line up (71.6 mm from the left) and the panel is centred vertically.
+    // Right edges line up (the panel 137.9 mm wide with its scale columns: 97 + 80.7 -
+    // 137.9 mm from the left) and the panel is centred vertically.
     QCOMPARE(w->adjustPanel()->geometry().right(), w->settingsPanel()->geometry().right());
-    QVERIFY(qAbs(Units::pixelsToMm(w->adjustPanel()->x()) - 71.6) < 0.3);
+    QVERIFY(qAbs(Units::pixelsToMm(w->adjustPanel()->x()) - 39.8) < 0.3);
     QVERIFY(qAbs(Units::pixelsToMm(w->adjustPanel()->y()) - 6.7) < 0.3);
     // Choosing another paper while it is open moves the marker.
     w->selectPaper(5);

@@ -91,8 +91,9 @@ void PrintCommandTest::printsALayoutWithoutAWindow()
     QVERIFY2(qAbs(box->width() - 40) < 0.2 && qAbs(box->height() - 27) < 0.2,
              qPrintable(QString("%1 x %2").arg(box->width()).arg(box->height())));
     if (toFile) {
-        // The file is the paper: the picture at its place plus the corrections.
-        QVERIFY2(qAbs(box->left() - 10.3) < 0.1 && qAbs(box->top() - 23.2) < 0.1,
+        // The file is the paper: the picture at its place plus the corrections, the
+        // horizontal one moving a postcard left as the printer does.
+        QVERIFY2(qAbs(box->left() - 14.3) < 0.1 && qAbs(box->top() - 23.2) < 0.1,
                  qPrintable(QString("%1, %2").arg(box->left()).arg(box->top())));
     }
 }

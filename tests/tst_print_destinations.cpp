@@ -4,6 +4,7 @@
 #include "paper/adjust_panel.h"
 #include "print/form_prt.h"
 #include "print/print_device.h"
+#include "print/print_job.h"
 #include "print/print_preview.h"
 #include "printer/ink_box.h"
 #include "printer/pdf_probe.h"
@@ -205,7 +206,8 @@ void PrintDestinationsTest::previewIsWhatComesOut()
              qPrintable(QString("page %1 x %2 mm")
                             .arg(exported->sheetMm.width())
                             .arg(exported->sheetMm.height())));
-    const QRectF typed(12.3 - 2, 21.7 + 1.5, 40, 27);
+    // The horizontal correction moves はがき left, as the printer does, the others right.
+    const QRectF typed(12.3 - 2 * PrintJob::horizontalCorrectionSense(paper), 21.7 + 1.5, 40, 27);
     QVERIFY2(near(exported->box, typed),
              qPrintable("file " + describe(exported->box) + ", typed " + describe(typed)));
     QVERIFY2(near(exported->box, filePreview->box),

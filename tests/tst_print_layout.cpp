@@ -383,16 +383,17 @@ void PrintLayoutTest::fileIsThePaper_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("rowText");
     QTest::addColumn<QSizeF>("pageMm");
+    QTest::addColumn<int>("hSense"); // which way a larger horizontal correction moves it
 
     // clang-format off
-    QTest::newRow("長型３号, Auto-1")                  << 5  << 0 << ""          << QSizeF(120, 235);
-    QTest::newRow("長型３号, Auto-2")                  << 5  << 1 << ""          << QSizeF(120, 235);
-    QTest::newRow("長型３号, NoSetting")               << 5  << 2 << ""          << QSizeF(120, 235);
-    QTest::newRow("長型３号, a printer's paper")       << 5  << 3 << "072 Kaku3" << QSizeF(120, 235);
-    QTest::newRow("長型３号横 as the window shows it") << 6  << 0 << ""          << QSizeF(235, 120);
-    QTest::newRow("角型２号 keeps its own size")        << 13 << 1 << ""          << QSizeF(240, 332);
-    QTest::newRow("はがき")                             << 2  << 0 << ""          << QSizeF(100, 148);
-    QTest::newRow("A4, NoSetting")                     << 0  << 2 << ""          << QSizeF(210, 297);
+    QTest::newRow("長型３号, Auto-1")                  << 5  << 0 << ""          << QSizeF(120, 235) << 1;
+    QTest::newRow("長型３号, Auto-2")                  << 5  << 1 << ""          << QSizeF(120, 235) << 1;
+    QTest::newRow("長型３号, NoSetting")               << 5  << 2 << ""          << QSizeF(120, 235) << 1;
+    QTest::newRow("長型３号, a printer's paper")       << 5  << 3 << "072 Kaku3" << QSizeF(120, 235) << 1;
+    QTest::newRow("長型３号横 as the window shows it") << 6  << 0 << ""          << QSizeF(235, 120) << 1;
+    QTest::newRow("角型２号 keeps its own size")        << 13 << 1 << ""          << QSizeF(240, 332) << 1;
+    QTest::newRow("はがき, as the printer moves it")    << 2  << 0 << ""          << QSizeF(100, 148) << -1;
+    QTest::newRow("A4, NoSetting, as the printer")     << 0  << 2 << ""          << QSizeF(210, 297) << -1;
     // clang-format on
 }
 
@@ -402,6 +403,7 @@ void PrintLayoutTest::fileIsThePaper()
     QFETCH(int, mode);
     QFETCH(QString, rowText);
     QFETCH(QSizeF, pageMm);
+    QFETCH(int, hSense);
     DialogChoice choice = choiceFor(mode, rowText);
     choice.toFile = true;
     LayoutTexts layout = layoutFor(paper, "1.5", "-2");
@@ -413,17 +415,18 @@ void PrintLayoutTest::fileIsThePaper()
     QCOMPARE(job.orientation, Orientation::Portrait);
     QVERIFY(!job.upsideDown);
     QVERIFY(!job.paperWidthLabel && !job.paperHeightLabel);
-    // The picture at 10, 20 on the paper, moved by the corrections, from the page's corner.
-    QCOMPARE(job.pages, QList<QRectF>{QRectF(8, 21.5, 50, 40)});
+    // The picture at 10, 20 on the paper, moved by the corrections as the printer moves it,
+    // from the page's corner.
+    QCOMPARE(job.pages, QList<QRectF>{QRectF(10 - 2 * hSense, 21.5, 50, 40)});
 
     // The calibration chart covers the page, moved by the corrections like a picture.
     const Description sheet = composeCalibration(layout, choice, "test");
     QCOMPARE(sheet.finalPaper(), std::optional<PaperStep>(page));
     QVERIFY(sheet.chart);
     QCOMPARE(sheet.chart->paperMm, pageMm);
-    QCOMPARE(sheet.pages, QList<QRectF>{QRectF(QPointF(-2, 1.5), pageMm)});
+    QCOMPARE(sheet.pages, QList<QRectF>{QRectF(QPointF(-2 * hSense, 1.5), pageMm)});
     QCOMPARE(sheet.chart->verticalSense, 1);
-    QCOMPARE(sheet.chart->horizontalSense, 1);
+    QCOMPARE(sheet.chart->horizontalSense, hSense);
 }
 
 QTEST_GUILESS_MAIN(PrintLayoutTest)

@@ -3,6 +3,7 @@
 #include "suite/launcher.h"
 
 #include "base/file_stamp.h"
+#include "paper/adjust_panel.h"
 #include "print/print_job.h"
 
 #include <QDateTime>
@@ -143,6 +144,9 @@ class Form1 : public QWidget
     // first shown.
     SettingsPanel *settingsPanel();
     AdjustPanel *adjustPanel();
+    // The printers the adjustment panel offers, and the one it opens on.
+    QList<AdjustPanel::Printer> correctionPrinters() const;
+    QString currentPrinterIdentity() const;
     PaperCorrections &corrections();
 
     // A message box over the window.

@@ -13,6 +13,7 @@ void Form1::makePrintDialog()
     formPrt = new FormPrt(m_desktop, this);
     connect(formPrt, &FormPrt::previewRequested, this, &Form1::showPrintPreview);
     formPrt->load(m_dataFolder);
+    formPrt->setCorrections(&m_layout->printerCorrections());
 }
 
 void Form1::printCommand()

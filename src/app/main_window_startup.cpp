@@ -140,7 +140,14 @@ void Form1::closeEvent(QCloseEvent *event)
 
 void Form1::LoadSettings()
 {
-    if (!dataFolderUsable() || !SavedLayout::load(m_dataFolder, *m_layout))
+    if (!dataFolderUsable())
+        return;
+    QString damaged;
+    const bool loaded = SavedLayout::load(m_dataFolder, *m_layout, &damaged);
+    // The shared corrections still print: said, and the start goes on.
+    if (!damaged.isEmpty())
+        message(QMessageBox::Warning, damaged, AppTexts::WindowCaption);
+    if (!loaded)
         return;
     // A caption that names a picture file keeps naming it, but the picture comes
     // from the program's own saved copy, so a quarter turn made before the exit

@@ -8,6 +8,10 @@
 #include "paper/paper_view.h"
 #include "paper/settings_panel.h"
 #include "picture/preview_area.h"
+#include "print/form_prt.h"
+#include "print/print_choice_file.h"
+#include "print/print_device.h"
+#include "print/printer_identity.h"
 #include "suite/sibling_programs.h"
 #include "widgets/fonts.h"
 #include "widgets/hover_mask.h"
@@ -201,7 +205,7 @@ AdjustPanel *Form1::adjustPanel()
 {
     if (PictureAdjust)
         return PictureAdjust;
-    PictureAdjust = new AdjustPanel(m_layout->corrections(), this);
+    PictureAdjust = new AdjustPanel(m_layout->corrections(), m_layout->printerCorrections(), this);
     PictureAdjust->moveMarkerToRow(m_layout->paperIndex());
     ShapeCMask[3] = PictureAdjust->ShapeCMask3;
     connectOptionButton(9, PictureAdjust->CommandOption9);
@@ -219,9 +223,38 @@ void Form1::CommandAdjust_Click()
     const int left = settings->x() + settings->width() - adjust->width();
     const int top = (height() - adjust->height()) / 2;
     adjust->move(left, top);
+    // Opens on the set the print dialog's printer prints with: its own, or the shared one,
+    // so that typing without choosing a printer edits what it always edited.
+    const QString printer = currentPrinterIdentity();
+    adjust->setPrinters(correctionPrinters(),
+                        m_layout->printerCorrections().own(printer) ? printer : QString());
     adjust->show();
     adjust->raise();
     adjust->TextPt[qMax(0, m_layout->paperIndex())]->setFocus(Qt::OtherFocusReason);
+}
+
+QList<AdjustPanel::Printer> Form1::correctionPrinters() const
+{
+    QList<AdjustPanel::Printer> printers;
+    for (const QString &name : PrintDevice::installedPrinters())
+        printers.append({name, PrinterIdentity::of(name)});
+    printers.append({PrintDevice::pdfDestination(), PrinterIdentity::Pdf});
+    return printers;
+}
+
+// The print dialog's printer, or the one it would start with.
+QString Form1::currentPrinterIdentity() const
+{
+    if (formPrt)
+        return formPrt->printerIdentity();
+    QString name = PrintDevice::systemPrinter();
+    if (dataFolderUsable()) {
+        const PrintChoiceFile::Choice remembered =
+            PrintChoiceFile::read(PrintChoiceFile::pathIn(m_dataFolder));
+        if (remembered.printer && PrintDevice::isInstalled(*remembered.printer))
+            name = *remembered.printer;
+    }
+    return PrinterIdentity::of(name);
 }
 
 void Form1::OpenManual()

@@ -69,7 +69,7 @@ std::optional<PrintJob::Description> PrintCommand::print(Layout &layout, const Q
                 QStringLiteral("印刷する画像がありません。\n先に画像を開いてください。"));
         return std::nullopt;
     }
-    const PrintJob::LayoutTexts texts = layout.printTexts();
+    const PrintJob::LayoutTexts texts = layout.printTexts(printerIdentity());
     if (!printerInstalled() || !paperAvailable(texts))
         return std::nullopt;
     const PrintJob::Description job = PrintJob::compose(texts, m_dialog.choice());
@@ -84,7 +84,7 @@ std::optional<PrintJob::Description> PrintCommand::print(Layout &layout, const Q
 void PrintCommand::printCalibration(Layout &layout)
 {
     layout.ApplyPaperAdjust();
-    const PrintJob::LayoutTexts texts = layout.printTexts();
+    const PrintJob::LayoutTexts texts = layout.printTexts(printerIdentity());
     if (!printerInstalled() || !paperAvailable(texts))
         return;
     const QString paperName = PaperCatalogue::nameColumn(texts.paperRecord).trimmed();
@@ -100,11 +100,17 @@ void PrintCommand::printCalibration(Layout &layout)
 void PrintCommand::preview(Layout &layout, const QImage &picture, PrintPreview *&shown)
 {
     layout.ApplyPaperAdjust();
-    const PrintJob::Description job = PrintJob::compose(layout.printTexts(), m_dialog.choice());
+    const PrintJob::Description job =
+        PrintJob::compose(layout.printTexts(printerIdentity()), m_dialog.choice());
     PrintPreview preview(m_dialog.device().sheetFor(job), job, picture, &m_dialog);
     shown = &preview;
     preview.exec();
     shown = nullptr;
+}
+
+QString PrintCommand::printerIdentity() const
+{
+    return m_dialog.printerIdentity();
 }
 
 bool PrintCommand::printerInstalled()

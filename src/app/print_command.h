@@ -26,8 +26,8 @@ class PrintCommand
     PrintCommand(Desktop &desktop, FormPrt &dialog, const QString &dataFolder,
                  QWidget *window = nullptr);
 
-    // Each of these first takes the current paper's corrections into the layout's
-    // working values, as they are printed.
+    // Each of these first takes the current paper's shared corrections into the layout's
+    // working values, and prints with the chosen printer's own where it has a set.
 
     // Prints the picture as laid out and sends the document. The job when it went out;
     // a job on another paper than the layout's keeps that paper's size in the layout.
@@ -40,6 +40,7 @@ class PrintCommand
     void preview(Layout &layout, const QImage &picture, PrintPreview *&shown);
 
   private:
+    QString printerIdentity() const;
     bool printerInstalled();
     // Whether the printer has a sheet for the layout's paper in the chosen mode.
     bool paperAvailable(const PrintJob::LayoutTexts &layout);

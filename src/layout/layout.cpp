@@ -263,7 +263,12 @@ void Layout::setCaption(const QString &caption)
     emit captionChanged(caption);
 }
 
-PrintJob::LayoutTexts Layout::printTexts() const
+const PaperCorrections &Layout::correctionsFor(const QString &printer) const
+{
+    return m_printerCorrections.inForce(printer, m_corrections);
+}
+
+PrintJob::LayoutTexts Layout::printTexts(const QString &printer) const
 {
     PrintJob::LayoutTexts texts;
     texts.paperIndex = m_paper;
@@ -279,5 +284,14 @@ PrintJob::LayoutTexts Layout::printTexts() const
     texts.pictureLeft = m_position[0];
     texts.pictureTop = m_position[1];
     texts.upsideDown = m_corrections.upsideDown(m_paper);
+    // The settings file's working values stay the shared set's: a printer's own rows
+    // go to the job alone.
+    if (const PaperCorrections *own = m_printerCorrections.own(printer)) {
+        texts.adjustV = own->text(m_paper, PaperCorrections::Vertical);
+        texts.adjustH = own->text(m_paper, PaperCorrections::Horizontal);
+        texts.upsideDown = own->upsideDown(m_paper);
+        texts.scaleAcross = own->scale(m_paper, PaperCorrections::Across);
+        texts.scaleDown = own->scale(m_paper, PaperCorrections::Down);
+    }
     return texts;
 }

@@ -2,6 +2,7 @@
 
 #include "paper/paper_catalogue.h"
 #include "paper/paper_corrections.h"
+#include "paper/printer_corrections.h"
 #include "print/print_job.h"
 
 #include <QObject>
@@ -45,8 +46,14 @@ class Layout : public QObject
     void setTextIchi(int i, const QString &text);
     // Copies the current paper's row of corrections into the working values.
     void ApplyPaperAdjust();
+    // The shared corrections: every printer's that has none of its own.
     PaperCorrections &corrections() { return m_corrections; }
     const PaperCorrections &corrections() const { return m_corrections; }
+    // The sets of the printers that have their own, by the printer's identity.
+    PrinterCorrections &printerCorrections() { return m_printerCorrections; }
+    const PrinterCorrections &printerCorrections() const { return m_printerCorrections; }
+    // The set the printer of this identity prints with.
+    const PaperCorrections &correctionsFor(const QString &printer) const;
 
     // The picture's left (0) and top (1) on the paper, mm, as the position boxes show
     // them. A new text moves the placed picture, except while it is dragged.
@@ -99,8 +106,9 @@ class Layout : public QObject
     QString caption() const { return m_caption; }
     void setCaption(const QString &caption);
 
-    // The layout as the print job takes it.
-    PrintJob::LayoutTexts printTexts() const;
+    // The layout as the print job takes it: with the shared corrections in the working
+    // values, or with the printer's own when it has a set of its own.
+    PrintJob::LayoutTexts printTexts(const QString &printer = QString()) const;
 
   signals:
     void paperChanged(int index);
@@ -129,6 +137,7 @@ class Layout : public QObject
     std::array<QString, 2> m_labelSize;
     std::array<QString, 4> m_textIchi;
     PaperCorrections m_corrections;
+    PrinterCorrections m_printerCorrections;
     std::array<QString, 2> m_position;
     float m_imagePosX = 0; // paper mm, while it is read from the preview
     float m_imagePosY = 0;

@@ -4,6 +4,7 @@
 #include "base/program_lock.h"
 #include "layout/settings_file.h"
 #include "paper/paper_feed_file.h"
+#include "paper/printer_corrections_file.h"
 #include "print/print_choice_file.h"
 #include "suite/handover_request.h"
 
@@ -12,7 +13,7 @@ namespace SavedFiles {
 QStringList names()
 {
     return {SettingsFile::FileName, Handover::SharedFile, PrintChoiceFile::FileName,
-            PaperFeedFile::FileName};
+            PaperFeedFile::FileName, PrinterCorrectionsFile::FileName};
 }
 
 std::unique_ptr<QLockFile> lock(const QString &dataFolder, int waitMs)

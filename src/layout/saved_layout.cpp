@@ -7,6 +7,7 @@
 #include "layout/saved_files.h"
 #include "layout/settings_file.h"
 #include "paper/paper_feed_file.h"
+#include "paper/printer_corrections_file.h"
 #include "picture/picture_service.h"
 #include "suite/handover_request.h"
 
@@ -23,6 +24,8 @@ QString fileIn(const QString &dataFolder, const QString &name)
     return dataFolder + u'/' + name;
 }
 
+// Before corrections were kept per printer, the papers fed upside down had a file of
+// their own; it is read while there is no printers' file yet.
 void loadPaperFeed(const QString &dataFolder, PaperCorrections &corrections)
 {
     // A few bytes a paper; whatever lies beyond is no part of it.
@@ -34,6 +37,37 @@ void loadPaperFeed(const QString &dataFolder, PaperCorrections &corrections)
     const PaperFeedFile::UpsideDown upsideDown = PaperFeedFile::read(*bytes);
     for (int paper = 0; paper < PaperFeedFile::Papers; ++paper)
         corrections.setUpsideDown(paper, upsideDown[paper]);
+}
+
+// The printers' corrections, or the older feed file when there are none yet. A damaged
+// file is kept aside under another name, so the next save neither reads it nor loses it.
+QString loadPrinterCorrections(const QString &dataFolder, Layout &layout)
+{
+    // A printer's set is a few hundred bytes; thousands of printers are damage.
+    constexpr qint64 MaxPrintersBytes = 4 << 20;
+    const QString path = fileIn(dataFolder, PrinterCorrectionsFile::FileName);
+    const std::optional<QByteArray> bytes = RegularFile::readPrefix(path, MaxPrintersBytes);
+    if (!bytes) {
+        loadPaperFeed(dataFolder, layout.corrections());
+        return QString();
+    }
+    if (bytes->size() < MaxPrintersBytes &&
+        PrinterCorrectionsFile::read(*bytes, layout.corrections(), layout.printerCorrections()))
+        return QString();
+    const QString aside = path + QStringLiteral(".damaged");
+    bool kept = false;
+    if (const std::unique_ptr<QLockFile> held = SavedFiles::lock(dataFolder, 1000)) {
+        QFile::remove(aside);
+        kept = QFile::rename(path, aside);
+    }
+    QString text = QStringLiteral("プリンタごとの印刷位置調節のファイル「%1」が壊れているため、"
+                                  "読み込めませんでした。\nどのプリンタにも、プリンタ共通の調節で"
+                                  "印刷します。")
+                       .arg(QDir::toNativeSeparators(path));
+    if (kept)
+        text += QStringLiteral("\n壊れたファイルは「%1」として残してあります。")
+                    .arg(QDir::toNativeSeparators(aside));
+    return text;
 }
 
 // Whether the file is a plain file, not a link, that holds these bytes and no more.
@@ -55,9 +89,11 @@ bool replaceWith(const QString &path, const QByteArray &bytes, QString *error)
 
 } // namespace
 
-bool load(const QString &dataFolder, Layout &layout)
+bool load(const QString &dataFolder, Layout &layout, QString *warning)
 {
-    loadPaperFeed(dataFolder, layout.corrections());
+    const QString damaged = loadPrinterCorrections(dataFolder, layout);
+    if (warning)
+        *warning = damaged;
     // A sound file is a few hundred bytes; whatever lies beyond this is damage.
     constexpr qint64 MaxSettingsBytes = 1 << 20;
     const std::optional<QByteArray> bytes =
@@ -80,16 +116,17 @@ QString save(const QString &dataFolder, const Layout &layout, const QImage &pict
     const bool settingsChanged = !holdsExactly(settingsPath, text);
     const bool pictureChanged =
         !picture.isNull() && !(savedCopy && savedCopy == FileStamp::of(lastPicture));
-    // The feed file is made only once a paper is turned, and kept in step from then on.
-    PaperFeedFile::UpsideDown upsideDown{};
-    for (int paper = 0; paper < PaperFeedFile::Papers; ++paper)
-        upsideDown[paper] = layout.corrections().upsideDown(paper);
-    const QByteArray feedText = PaperFeedFile::write(upsideDown);
-    const QString feedPath = fileIn(dataFolder, PaperFeedFile::FileName);
-    const bool anyTurned =
-        std::find(upsideDown.begin(), upsideDown.end(), true) != upsideDown.end();
+    // The printers' file is made once a printer has its own set or a paper is turned, and
+    // kept in step from then on.
+    bool anyTurned = false;
+    for (int paper = 0; paper < PaperCorrections::Rows; ++paper)
+        anyTurned = anyTurned || layout.corrections().upsideDown(paper);
+    const QByteArray feedText =
+        PrinterCorrectionsFile::write(layout.corrections(), layout.printerCorrections());
+    const QString feedPath = fileIn(dataFolder, PrinterCorrectionsFile::FileName);
+    const bool anyOwn = !layout.printerCorrections().printers().isEmpty();
     const bool feedChanged =
-        (anyTurned || QFileInfo::exists(feedPath)) && !holdsExactly(feedPath, feedText);
+        (anyTurned || anyOwn || QFileInfo::exists(feedPath)) && !holdsExactly(feedPath, feedText);
     if (!settingsChanged && !pictureChanged && !feedChanged)
         return QString();
     // Another program ending at the same time writes its files before or after this

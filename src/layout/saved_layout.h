@@ -8,13 +8,14 @@
 
 class Layout;
 
-// The layout kept between runs in the data folder: the settings file, the file of the
-// papers that go through upside down, and the last picture.
+// The layout kept between runs in the data folder: the settings file, the printers'
+// corrections (with the papers that go through upside down), and the last picture.
 namespace SavedLayout {
 
-// Reads the feed file and then the settings file into the layout, raising its changes
-// as a user's choices would. False when there was no settings file to read.
-bool load(const QString &dataFolder, Layout &layout);
+// Reads the printers' corrections and then the settings file into the layout, raising
+// its changes as a user's choices would. False when there was no settings file to read.
+// warning: what the user is told of a printers' file that could not be read, or empty.
+bool load(const QString &dataFolder, Layout &layout, QString *warning = nullptr);
 
 // Writes what differs from the files as they are: an exit that changed nothing writes
 // nothing. savedCopy: the last-picture file as it was when it last held exactly this

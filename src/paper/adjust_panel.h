@@ -3,29 +3,47 @@
 #include "paper/paper_corrections.h"
 
 #include <QFrame>
+#include <QList>
 #include <array>
 
+class PrinterCorrections;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class LimitedLineEdit;
 class PictureButton;
 class HoverMask;
 
-// Per-paper print-position corrections: one row per catalogue paper with its
-// vertical, horizontal and (hidden) sender corrections, and the "*" marker on the
-// current paper's row. The boxes show and edit the corrections they are given.
+// Per-paper print-position corrections: which printer they are for, one row per
+// catalogue paper with its vertical, horizontal and (hidden) sender corrections, its
+// "上下反転" and the printer's scale, and the "*" marker on the current paper's row. The
+// boxes show the set the chosen printer prints with; a printer's first edit gives it a
+// set of its own, made from the shared one.
 class AdjustPanel : public QFrame
 {
     Q_OBJECT
 
   public:
     static constexpr int Rows = PaperCatalogue::Count;
-    AdjustPanel(PaperCorrections &corrections, QWidget *parent);
+    AdjustPanel(PaperCorrections &shared, PrinterCorrections &printers, QWidget *parent);
 
     // Twips from the panel's top to row i.
     static int rowTopTwips(int row) { return 1080 + 360 * row; }
     void moveMarkerToRow(int row);
+
+    // A printer the list offers: its queue name and identity.
+    struct Printer
+    {
+        QString name;
+        QString identity;
+    };
+    // The list: "プリンタ共通", these printers, and those with a set of their own that are
+    // not among them; the printer of this identity chosen (the shared set when empty).
+    void setPrinters(const QList<Printer> &printers, const QString &chosen);
+    // The identity whose set the boxes show; empty for the shared set.
+    QString chosenPrinter() const;
+    void choosePrinter(const QString &identity);
 
     QLabel *LabelVVer3 = nullptr;
     PictureButton *CommandOption9 = nullptr;
@@ -38,22 +56,41 @@ class AdjustPanel : public QFrame
     // of the hidden sender column.
     std::array<QCheckBox *, Rows> CheckUpsideDown{};
     HoverMask *ShapeCMask3 = nullptr;
-    // Prints the calibration sheet of the current paper; in the hidden sender column.
+    // The printer's size error, per cent across and down; a printer's own only.
+    std::array<LimitedLineEdit *, Rows> TextScaleAcross{};
+    std::array<LimitedLineEdit *, Rows> TextScaleDown{};
+    // Prints the calibration sheet of the current paper.
     QPushButton *CommandTestPrint = nullptr;
+    // Whose corrections the rows are.
+    QComboBox *ComboAdjustPrinter = nullptr;
+    // "共通に戻す": the chosen printer drops its own set and prints with the shared one.
+    QPushButton *CommandSharedAgain = nullptr;
 
   private:
     void buildTitleStrip();
+    void buildPrinterRow();
     void buildHeadings();
     void buildRow(int row);
-    void buildTestPrintButton();
     void buildMarker();
-    void showAndEditCorrections();
+    void editCorrections();
+    // The set the boxes show: the chosen printer's own, or the shared one.
+    PaperCorrections &shown() const;
+    // The set an edit goes to: made for the chosen printer at its first edit.
+    PaperCorrections &editable();
+    void showSet();
+    void followShownSet();
     // The row's paper name, shown beside the row and naming its boxes for screen readers.
     void showRowName(int row);
     void showCorrection(int row, int column);
+    void showScale(int row, PaperCorrections::Axis axis);
+    void showEditedBox(LimitedLineEdit *edit, const QString &text);
     LimitedLineEdit *box(int row, int column) const;
+    LimitedLineEdit *scaleBox(int row, PaperCorrections::Axis axis) const;
 
-    PaperCorrections &m_corrections;
+    PaperCorrections &m_shared;
+    PrinterCorrections &m_printers;
+    QString m_chosen;
+    QList<QMetaObject::Connection> m_shownConnections;
     // The box whose own change is being stored: what comes back is the user's typing.
     LimitedLineEdit *m_storing = nullptr;
 };

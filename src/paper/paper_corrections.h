@@ -7,15 +7,18 @@
 #include <array>
 
 // The print-position corrections of each catalogue paper, in mm as typed: vertical,
-// horizontal and the sender's vertical, with each row's paper name, and whether the
-// paper goes through the printer upside down. They live apart from the panel that edits
-// them, so the panel is built only when the user opens it.
+// horizontal and the sender's vertical, with each row's paper name, whether the paper
+// goes through the printer upside down, and the printer's size error as a scale in per
+// cent across and down. One set is shared by every printer (the settings file's rows);
+// a printer given corrections of its own has a set of its own. They live apart from the
+// panel that edits them, so the panel is built only when the user opens it.
 class PaperCorrections : public QObject
 {
     Q_OBJECT
 
   public:
     static constexpr int Rows = PaperCatalogue::Count;
+    explicit PaperCorrections(QObject *parent = nullptr);
     enum Column
     {
         Vertical,
@@ -36,13 +39,27 @@ class PaperCorrections : public QObject
     bool upsideDown(int row) const;
     void setUpsideDown(int row, bool upsideDown);
 
+    enum Axis
+    {
+        Across,
+        Down,
+    };
+    // Per cent, "100" unless set; applied about the paper's top-left corner.
+    QString scale(int row, Axis axis) const;
+    void setScale(int row, Axis axis, const QString &text);
+
+    // Takes over another set's corrections, upside-down papers and scales; row names stay.
+    void copyFrom(const PaperCorrections &other);
+
   signals:
     void changed(int row, int column);
     void rowNameChanged(int row);
     void upsideDownChanged(int row);
+    void scaleChanged(int row, PaperCorrections::Axis axis);
 
   private:
     std::array<std::array<QString, Columns>, Rows> m_text;
     std::array<QString, Rows> m_rowNames;
     std::array<bool, Rows> m_upsideDown{};
+    std::array<std::array<QString, 2>, Rows> m_scale;
 };

@@ -56,13 +56,23 @@ void drawScale(QPainter &painter, double from, double to, int along)
     for (int mm = int(std::ceil(from)); mm <= int(std::floor(to)); ++mm) {
         const double length = mm % 10 == 0 ? 3 : mm % 5 == 0 ? 2 : 1;
         painter.drawLine(QLineF(point(mm, 0), point(mm, length)));
-        // Numbers stay clear of the marks at both ends.
-        if (mm % 10 == 0 && mm - from > ArmLength && to - mm > ArmLength)
+        // Numbers stay clear of the marks at both ends, and of the disc before the far end.
+        if (mm % 10 == 0 && mm - from > ArmLength && to - mm > DiscInset - MarkInset + 4)
             drawLabel(painter, point(mm, 5.5), QString::number(mm));
     }
 }
 
 } // namespace
+
+QList<QPointF> discCentres(QSizeF paperMm)
+{
+    const double right = paperMm.width() - DiscInset;
+    const double bottom = paperMm.height() - DiscInset;
+    if (right - DiscInset < 2 * ArmLength || bottom - DiscInset < 2 * ArmLength)
+        return {};
+    return {QPointF(DiscInset, DiscInset), QPointF(right, DiscInset), QPointF(right, bottom),
+            QPointF(DiscInset, bottom)};
+}
 
 QString instruction(const Chart &chart)
 {
@@ -70,6 +80,8 @@ QString instruction(const Chart &chart)
     QStringList lines;
     lines << QStringLiteral("テスト印刷：%1（調節値　縦 %2 mm・横 %3 mm）")
                  .arg(chart.paperName.trimmed(), chart.adjustV, chart.adjustH);
+    if (!chart.printerName.isEmpty())
+        lines << QStringLiteral("プリンタ：%1").arg(chart.printerName);
     lines << QStringLiteral("十字の印の中心は、用紙の上端と左端からそれぞれ%1mmの所に"
                             "印刷されるはずです。目盛りの数字は用紙の端からの距離(mm)です。")
                  .arg(inset);
@@ -125,10 +137,21 @@ void paint(QPainter &painter, const Chart &chart)
     if (chart.stampCorner)
         drawLabel(painter, QPointF(MarkInset + 12, TopRow), QStringLiteral("◤切手"));
 
-    // The instruction fills the space inside the scales, as large as it fits.
+    const QList<QPointF> discs = discCentres(chart.paperMm);
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    for (qsizetype i = 0; i < discs.size(); ++i) {
+        const double radius = i == 0 ? OrientationDiscRadius : DiscRadius;
+        painter.drawEllipse(discs[i], radius, radius);
+    }
+    painter.restore();
+
+    // The instruction fills the space inside the scales, as large as it fits, and ends
+    // above the bottom discs.
     const QRectF box((MarkInset + 10) * TextUnitsPerMm, (MarkInset + 10) * TextUnitsPerMm,
                      (right - MarkInset - 15) * TextUnitsPerMm,
-                     (bottom - MarkInset - 15) * TextUnitsPerMm);
+                     (bottom - MarkInset - 20) * TextUnitsPerMm);
     const QString text = instruction(chart);
     painter.scale(1 / TextUnitsPerMm, 1 / TextUnitsPerMm);
     for (int size = 32; size >= 8; size -= 2) {
@@ -137,8 +160,11 @@ void paint(QPainter &painter, const Chart &chart)
         if (size == 8 || (needed.width() <= box.width() && needed.height() <= box.height()))
             break;
     }
-    if (box.width() > 0 && box.height() > 0)
+    // A text too long for a small paper is cut rather than laid over the discs.
+    if (box.width() > 0 && box.height() > 0) {
+        painter.setClipRect(box, Qt::IntersectClip);
         painter.drawText(box, Qt::TextWordWrap, text);
+    }
     painter.restore();
 }
 

@@ -4,7 +4,9 @@
 #include "base/number_rules.h"
 #include "base/units.h"
 #include "paper/paper_catalogue.h"
+#include "paper/printer_corrections.h"
 #include "print/print_choice_file.h"
+#include "print/printer_identity.h"
 #include "widgets/accessible_interfaces.h"
 #include "widgets/desktop.h"
 #include "widgets/fonts.h"
@@ -130,6 +132,20 @@ QLabel *noPaperWarning(QWidget *parent)
     return label;
 }
 
+// One line in the warning's place: a job that cannot print needs no corrections.
+QLabel *correctionsLine(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("LabelCorrections"));
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    QFont font = label->font();
+    font.setPixelSize(11);
+    label->setFont(font);
+    label->setGeometry(twipsRect(ColumnLeft, 1980, ColumnWidth, 255));
+    label->hide();
+    return label;
+}
+
 } // namespace
 
 FormPrt::FormPrt(Desktop &desktop, QWidget *parent) : QDialog(parent), m_desktop(desktop)
@@ -168,6 +184,7 @@ void FormPrt::buildControls()
     LabelNoPrinter = noPrinterWarning(this);
     // In the same place: with no printer the destination is a file, which takes any paper.
     LabelNoPaper = noPaperWarning(this);
+    LabelCorrections = correctionsLine(this);
 
     ComboPSL = listBox(QStringLiteral("ComboPSL"), twipsRect(ColumnLeft, 1560, 3495, 405),
                        LabelPrt[2]->text(), this);
@@ -260,8 +277,28 @@ void FormPrt::showPaperAvailability()
         m_jobLayout ? missingPaperText(*m_jobLayout, choice(), m_device) : QString();
     LabelNoPaper->setText(missing);
     LabelNoPaper->setVisible(!missing.isEmpty());
+    const bool known = m_printerCorrections && m_jobLayout && missing.isEmpty();
+    if (known)
+        LabelCorrections->setText(PrinterCorrections::summary(
+            m_printerCorrections->own(m_printerIdentity), m_jobLayout->paperIndex));
+    LabelCorrections->setVisible(known);
     // Printing would put the picture on another sheet than the one laid out.
     CommandPrt[0]->setEnabled(missing.isEmpty());
+}
+
+void FormPrt::setCorrections(const PrinterCorrections *printers)
+{
+    if (m_printerCorrections)
+        disconnect(m_printerCorrections, nullptr, this, nullptr);
+    m_printerCorrections = printers;
+    if (printers)
+        connect(printers, &PrinterCorrections::changed, this, [this] { showPaperAvailability(); });
+    showPaperAvailability();
+}
+
+QString FormPrt::printerIdentity() const
+{
+    return m_printerIdentity;
 }
 
 QString FormPrt::printChoicePath() const
@@ -324,6 +361,7 @@ void FormPrt::ComboPrt_Click()
         m_device.makeCurrent(chosen);
     // A file has no driver properties.
     Command2->setEnabled(!m_device.isPdf());
+    m_printerIdentity = PrinterIdentity::of(m_device.name());
     FillPaperList();
 }
 

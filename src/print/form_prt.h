@@ -11,6 +11,8 @@ class QLabel;
 class QPushButton;
 class LimitedLineEdit;
 class Desktop;
+class PaperCorrections;
+class PrinterCorrections;
 
 // The print dialog: printer, paper mode, copies. Made once, then only hidden; its
 // result stays in LabelBool and its controls for the job.
@@ -45,6 +47,11 @@ class FormPrt : public QDialog
                                     const PrintJob::DialogChoice &choice,
                                     const PrintDevice &device);
     QString printChoicePath() const;
+    // Where the corrections come from: the line under the paper list says which set the
+    // chosen printer prints the job's paper with.
+    void setCorrections(const PrinterCorrections *printers);
+    // The identity of the chosen printer, as its corrections are kept.
+    QString printerIdentity() const;
 
     std::array<QLabel *, 3> LabelPrt{};
     QComboBox *ComboPrt = nullptr;
@@ -58,8 +65,9 @@ class FormPrt : public QDialog
     // How the dialog last closed: "0" start, "1" cancel; "*" until it first closes.
     QString LabelBool = QStringLiteral("*");
     QPushButton *CommandPreview = nullptr;
-    QLabel *LabelNoPrinter = nullptr; // one line, shown when the system offers no printer
-    QLabel *LabelNoPaper = nullptr;   // shown when the printer has no sheet for the paper
+    QLabel *LabelNoPrinter = nullptr;   // one line, shown when the system offers no printer
+    QLabel *LabelNoPaper = nullptr;     // shown when the printer has no sheet for the paper
+    QLabel *LabelCorrections = nullptr; // whose corrections the job uses, in its place
 
   signals:
     // "プレビュー": the job as the controls now stand, to be shown before printing.
@@ -84,4 +92,6 @@ class FormPrt : public QDialog
     PrintDevice m_device;
     QString m_dataFolder;
     std::optional<PrintJob::LayoutTexts> m_jobLayout;
+    const PrinterCorrections *m_printerCorrections = nullptr;
+    QString m_printerIdentity;
 };

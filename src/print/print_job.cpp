@@ -48,6 +48,21 @@ std::optional<PaperStep> Description::finalPaper() const
     return paperSteps.last();
 }
 
+int horizontalCorrectionSense(int paperIndex)
+{
+    const bool ownSheet = paperIndex == PaperCatalogue::A4 || paperIndex == PaperCatalogue::B5 ||
+                          paperIndex == PaperCatalogue::Postcard;
+    return ownSheet ? -1 : 1;
+}
+
+double scaleFactor(const QString &percent)
+{
+    if (!NumberRules::isNumberText(percent))
+        return 1;
+    const double value = textToNumber(percent);
+    return value >= 50 && value <= 200 ? value / 100 : 1;
+}
+
 int mmToTwips(double mm)
 {
     return int(std::nearbyint(mm * Units::TwipsPerMm)); // the default mode rounds half to even
@@ -66,14 +81,17 @@ int copiesFrom(const QString &copiesText)
 namespace {
 
 // One rectangle per copy: the picture at its paper position moved by the job's offsets, at
-// its true size times the magnification.
+// its true size times the magnification; the printer's scale applies to the place and the
+// size alike, about the paper's corner.
 void placeCopies(Description &job, const LayoutTexts &layout, const DialogChoice &choice)
 {
     const double magnification = textToNumber(layout.magnification);
-    const QRectF picture(single(textToNumber(layout.pictureLeft) + double(job.offsetH)),
-                         single(textToNumber(layout.pictureTop) + double(job.offsetV)),
-                         textToNumber(layout.trueWidth) * magnification,
-                         textToNumber(layout.trueHeight) * magnification);
+    const double across = scaleFactor(layout.scaleAcross);
+    const double down = scaleFactor(layout.scaleDown);
+    const QRectF picture(single(textToNumber(layout.pictureLeft) * across + double(job.offsetH)),
+                         single(textToNumber(layout.pictureTop) * down + double(job.offsetV)),
+                         textToNumber(layout.trueWidth) * magnification * across,
+                         textToNumber(layout.trueHeight) * magnification * down);
     const int copies = copiesFrom(choice.copies);
     for (int copy = 1; copy <= copies; ++copy)
         job.pages.append(picture);
@@ -99,7 +117,8 @@ Description composeFile(const LayoutTexts &layout, const DialogChoice &choice)
     const QSizeF paper = filePaperMm(layout);
     job.paperSteps.append({PaperUserDefined, mmToTwips(paper.width()), mmToTwips(paper.height())});
     job.offsetV = single(textToNumber(layout.adjustV));
-    job.offsetH = single(textToNumber(layout.adjustH));
+    job.offsetH =
+        single(horizontalCorrectionSense(layout.paperIndex) * textToNumber(layout.adjustH));
     placeCopies(job, layout, choice);
     return job;
 }
@@ -109,7 +128,7 @@ struct Measures
 {
     bool landscape = false;
     double adjV = 0; // the paper's corrections
-    double adjH = 0;
+    double adjH = 0; // with the paper's sense: a larger one moves the picture this way
     double flap = 0;
     // The flap lies along the paper's height in portrait and along its width in landscape.
     double flapV = 0;
@@ -123,7 +142,7 @@ Measures measuresOf(const LayoutTexts &layout)
     Measures m;
     m.landscape = PaperCatalogue::isLandscape(layout.paperRecord);
     m.adjV = textToNumber(layout.adjustV);
-    m.adjH = textToNumber(layout.adjustH);
+    m.adjH = horizontalCorrectionSense(layout.paperIndex) * textToNumber(layout.adjustH);
     m.flap = textToNumber(layout.flap);
     m.paperW = textToNumber(layout.paperWidth);
     m.paperH = textToNumber(layout.paperHeight);
@@ -250,13 +269,12 @@ Description compose(const LayoutTexts &layout, const DialogChoice &choice)
         offsets.v = single(double(offsets.v) + A4ShortSide - m.paperH);
     }
 
-    // On its own paper the offsets count from the sheet, and the horizontal correction runs
-    // the other way.
+    // On its own paper the offsets count from the sheet.
     if (const std::optional<int> ownPaper = ownPaperNumber(layout, choice, mode)) {
         job.paperSteps.append({*ownPaper, 0, 0});
         const double auto2Extra = mode == Auto2 ? Auto2ExtraH : 0;
         offsets = {single(m.adjV - SheetMargin + m.flap),
-                   single(-SheetMargin - m.adjH - auto2Extra)};
+                   single(-SheetMargin + m.adjH - auto2Extra)};
     }
 
     job.offsetV = offsets.v;
@@ -294,7 +312,10 @@ Description composeCalibration(const LayoutTexts &layout, const DialogChoice &ch
     chart.verticalSense = sense(job.offsetV, moved.offsetV);
     chart.horizontalSense = sense(job.offsetH, moved.offsetH);
     job.chart = chart;
-    job.pages = {QRectF(QPointF(job.offsetH, job.offsetV), chart.paperMm)};
+    // The chart is scaled with the printer's size error like a picture, about its corner.
+    const QSizeF scaled(chart.paperMm.width() * scaleFactor(layout.scaleAcross),
+                        chart.paperMm.height() * scaleFactor(layout.scaleDown));
+    job.pages = {QRectF(QPointF(job.offsetH, job.offsetV), scaled)};
     return job;
 }
 

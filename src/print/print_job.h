@@ -44,6 +44,10 @@ struct LayoutTexts
     QString pictureTop;    // TextImg1Ichi(1), paper mm
     // The paper's printer feeds it the other way round: the sheet goes out half a turn.
     bool upsideDown = false;
+    // The printer's size error made good, per cent across and down, about the paper's
+    // top-left corner.
+    QString scaleAcross = QStringLiteral("100");
+    QString scaleDown = QStringLiteral("100");
 };
 
 // What the print dialog leaves behind.
@@ -97,6 +101,16 @@ struct Description
     // The paper setting that stands last, if any.
     std::optional<PaperStep> finalPaper() const;
 };
+
+// Which way a larger horizontal correction moves the picture on a paper: on A4, B5 and
+// the postcard, which go out on the printer's own sheet of their size, to the left (-1);
+// on every other paper to the right (+1). The printer, the PDF, the preview and the test
+// sheet all follow it.
+int horizontalCorrectionSense(int paperIndex);
+
+// A scale text as a factor: "100" is 1; a text that is no number from 50 to 200 counts
+// as 100, so a stray keystroke never prints a picture at a tenth of its size.
+double scaleFactor(const QString &percent);
 
 // Whole twips of a length in mm, half to even, with the program's own factor.
 int mmToTwips(double mm);

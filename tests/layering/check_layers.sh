@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a folder of src/ includes a project header from a layer above it:
 # base <- widgets <- paper, picture, print, suite <- layout <- app. layout/ sits beside
-# the widgets, never on them: it is built without Qt Widgets, and includes none.
+# the widgets, never on them: it is built without Qt Widgets, and includes none. The test
+# sheet's reader (calibration/) sits on the computing parts of paper/, picture/ and print/
+# and likewise takes no widget; the adjustment panel shows it.
 set -u
 src="${1:?usage: check_layers.sh SRC_DIR}"
 status=0
@@ -9,7 +11,8 @@ status=0
 rules=(
     "base:base"
     "widgets:base widgets"
-    "paper:base widgets paper picture print suite"
+    "calibration:base paper picture print calibration"
+    "paper:base widgets paper picture print suite calibration"
     "picture:base widgets paper picture print suite"
     "print:base widgets paper picture print suite"
     "suite:base widgets paper picture print suite"
@@ -27,11 +30,14 @@ for rule in "${rules[@]}"; do
         fi
     done < <(grep -rnE '^\s*#\s*include\s+"' "$src/$folder" --include='*.h' --include='*.cpp')
 done
-# The layout model takes no widget by any road: no Qt Widgets header either.
-while IFS=: read -r file line include; do
-    echo "$file:$line: layout/ must not include $include"
-    status=1
-done < <(grep -rnE '^\s*#\s*include\s+<(QtWidgets|QtPrintSupport|QWidget|QApplication|QDialog|QLabel|QLineEdit|QComboBox|QPushButton|QMessageBox|QPrinter)' \
-    "$src/layout" --include='*.h' --include='*.cpp' | sed -E 's/^([^:]+:[0-9]+):.*#\s*include\s+/\1:/')
+# The layout model and the sheet reader take no widget by any road: no Qt Widgets header
+# either.
+for folder in layout calibration; do
+    while IFS=: read -r file line include; do
+        echo "$file:$line: $folder/ must not include $include"
+        status=1
+    done < <(grep -rnE '^\s*#\s*include\s+<(QtWidgets|QtPrintSupport|QWidget|QApplication|QDialog|QLabel|QLineEdit|QComboBox|QPushButton|QMessageBox|QPrinter)' \
+        "$src/$folder" --include='*.h' --include='*.cpp' | sed -E 's/^([^:]+:[0-9]+):.*#\s*include\s+/\1:/')
+done
 [ $status -eq 0 ] && echo "layers hold"
 exit $status
