@@ -20,8 +20,9 @@ StampMark::StampMark(QWidget *parent) : QLabel(parent)
 
 const QPixmap &StampMark::pictureFor(qreal devicePixelRatio)
 {
-    // From 150 % on, the single picture would be stretched by half or more.
-    if (devicePixelRatio < 1.5)
+    // Above 100 % the single picture would be stretched and soft; the doubled one,
+    // brought down to the mark's size, stays sharp.
+    if (devicePixelRatio <= 1)
         return m_single;
     if (m_double.isNull())
         m_double = AssetPictures::load(StampPicture, 2);

@@ -4,8 +4,8 @@
 #include <QPixmap>
 
 // The stamp mark on the paper preview: the stamp picture stretched over the mark's
-// rectangle, drawn from its doubled picture on high-density screens so that it stays
-// sharp there.
+// rectangle, drawn from its doubled picture on screens scaled above 100 % so that it
+// stays sharp there.
 class StampMark : public QLabel
 {
     Q_OBJECT
