@@ -12,6 +12,7 @@ for svg in icons/*.svg; do
 done
 
 rsvg-convert stamp.svg -o stamp.png
+rsvg-convert --zoom=2 stamp.svg -o stamp@2x.png
 
 # The smallest sizes come from a simplified drawing that stays legible.
 for size in 16 22 24 32 48 64 128 256; do

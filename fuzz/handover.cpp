@@ -31,8 +31,11 @@ void check(bool condition)
 
 void parse(const QByteArray &payload)
 {
-    const std::optional<Handover::KeyPress> press =
-        Handover::parseRequest(Handover::payloadText(payload));
+    // The fields after the text never change the text, and a token taken is one.
+    const Handover::Payload read = Handover::readPayload(payload);
+    check(read.text == Handover::payloadText(payload));
+    check(read.activationToken.isEmpty() || Handover::isActivationToken(read.activationToken));
+    const std::optional<Handover::KeyPress> press = Handover::parseRequest(read.text);
     if (press) {
         check(press->keyCode >= -32768 && press->keyCode <= 32767);
         (void)Handover::captionForKey(press->keyCode, press->shift);

@@ -18,6 +18,11 @@ class FakeDesktop : public SystemDesktop
         QString title;
         QMessageBox::StandardButtons buttons;
     };
+    struct Front
+    {
+        QWidget *window;
+        QByteArray activationToken;
+    };
     struct Start
     {
         QString program;
@@ -59,6 +64,13 @@ class FakeDesktop : public SystemDesktop
         return SystemDesktop::startProgram(program, arguments, folder);
     }
 
+    // Really brings the window to the front: a test sees the platform's activation.
+    void bringToFront(QWidget *window, const QByteArray &activationToken) override
+    {
+        broughtToFront.append({window, activationToken});
+        SystemDesktop::bringToFront(window, activationToken);
+    }
+
     // The texts of the messages shown so far.
     QStringList texts() const
     {
@@ -78,4 +90,5 @@ class FakeDesktop : public SystemDesktop
     QStringList suggestedSaves; // what each file-save dialog offered
     QList<QUrl> opened;         // every address asked for, opened or not
     QList<Start> started;
+    QList<Front> broughtToFront;
 };

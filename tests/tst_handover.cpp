@@ -6,6 +6,7 @@
 #include "test_window.h"
 #include "widgets/limited_line_edit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -100,9 +101,11 @@ class TestHandover : public QObject
 
     // Runs the sender without blocking the window's thread.
     int runSender(const QString &text, QString *errorText = nullptr,
-                  QString *captionAtExit = nullptr)
+                  QString *captionAtExit = nullptr,
+                  const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
     {
         QProcess sender;
+        sender.setProcessEnvironment(env);
         connect(&sender, &QProcess::finished, this, [&] {
             if (captionAtExit)
                 *captionAtExit =
@@ -211,6 +214,90 @@ class TestHandover : public QObject
         QString captionAtExit = QStringLiteral("(not finished)");
         QCOMPARE(runSender(text, nullptr, &captionAtExit), 0);
         QCOMPARE(captionAtExit, caption);
+    }
+
+    // A request taken brings the window to the front, with the activation token the
+    // sender gave when it is one; old requests, which carry none, do it too. The
+    // offscreen platform activates windows as a desktop does.
+    void broughtToFront_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QByteArray>("token"); // as the platform is given it
+        const QByteArray gnome = "gnome-shell/Tessil/2711-3-host_TIME123456";
+        const QByteArray field = QByteArrayLiteral("\0XDG_ACTIVATION_TOKEN=");
+        // clang-format off
+        QTest::newRow("as siblings send it")  << QByteArray("123_1")                                       << true  << QByteArray();
+        QTest::newRow("with a NUL")           << QByteArray("122_1\0", 6)                                  << true  << QByteArray();
+        QTest::newRow("with a token")         << Handover::makePayload("123_1", gnome)                     << true  << gnome;
+        QTest::newRow("token among fields")   << "121_1" + field + QByteArrayLiteral("a1b2\0other=x\0")<< true  << QByteArray("a1b2");
+        QTest::newRow("unknown field")        << QByteArray("123_1\0other=x\0", 14)                       << true  << QByteArray();
+        QTest::newRow("token too long")       << QByteArray("123_1" + field + QByteArray(513, 'a'))        << true  << QByteArray();
+        QTest::newRow("token with a blank")   << QByteArray("123_1" + field + "a b")                       << true  << QByteArray();
+        QTest::newRow("token with a newline") << QByteArray("123_1" + field + "ab\ncd")                    << true  << QByteArray();
+        QTest::newRow("token not ASCII")      << QByteArray("123_1" + field + "\xe3\x83\x88")              << true  << QByteArray();
+        QTest::newRow("empty token")          << QByteArray("123_1" + field)                               << true  << QByteArray();
+        QTest::newRow("key not taken")        << Handover::makePayload("124_1", gnome)                     << false << QByteArray();
+        QTest::newRow("idle text")            << Handover::makePayload("SEND", gnome)                      << false << QByteArray();
+        // clang-format on
+    }
+
+    void broughtToFront()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(bool, taken);
+        QFETCH(QByteArray, token);
+        // Another window lies in front.
+        QWidget other;
+        other.setWindowTitle(QStringLiteral("other program"));
+        other.show();
+        other.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &other);
+
+        QCOMPARE(exchange(Handover::frame(payload)).answer, Handover::answer());
+        const QList<FakeDesktop::Front> &fronts = m_home->desktop.broughtToFront;
+        if (!taken) {
+            QVERIFY(fronts.isEmpty());
+            QVERIFY(m_window->currentPicture().isNull());
+            QCOMPARE(QApplication::activeWindow(), &other);
+            return;
+        }
+        QCOMPARE(fronts.size(), 1);
+        QCOMPARE(fronts[0].window, m_window.get());
+        QCOMPARE(fronts[0].activationToken, token);
+        QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
+        // The token changes nothing of what is taken.
+        QCOMPARE(m_window->currentPicture().size(), QSize(64, 48));
+        QVERIFY(m_window->Label1->text().endsWith(QStringLiteral("から取り込み")));
+    }
+
+    // pelmo-send passes on the token it was started with, if it is one.
+    void senderPassesItsToken_data()
+    {
+        QTest::addColumn<QByteArray>("variable"); // null: not set
+        QTest::addColumn<QByteArray>("token");
+        // clang-format off
+        QTest::newRow("started with a token") << QByteArray("kwin-7f3a9c0e-55aa")  << QByteArray("kwin-7f3a9c0e-55aa");
+        QTest::newRow("started without")      << QByteArray()                      << QByteArray();
+        QTest::newRow("not a token")          << QByteArray("rm -rf ~; echo")      << QByteArray();
+        QTest::newRow("too long")             << QByteArray(600, 'x')              << QByteArray();
+        // clang-format on
+    }
+
+    void senderPassesItsToken()
+    {
+        QFETCH(QByteArray, variable);
+        QFETCH(QByteArray, token);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("XDG_ACTIVATION_TOKEN");
+        if (!variable.isNull())
+            env.insert("XDG_ACTIVATION_TOKEN", QString::fromLatin1(variable));
+        QString captionAtExit;
+        QCOMPARE(runSender("123_1", nullptr, &captionAtExit, env), 0);
+        QCOMPARE(captionAtExit, QStringLiteral("Tessilから取り込み/16.9"));
+        const QList<FakeDesktop::Front> &fronts = m_home->desktop.broughtToFront;
+        QCOMPARE(fronts.size(), 1);
+        QCOMPARE(fronts[0].activationToken, token);
     }
 
     void senderWithoutProgram()

@@ -36,8 +36,11 @@ class MainWindowTest : public QObject
     void paperChangeKeepsScreenPosition();
     void hoverMask();
     void hoverMaskTintsTheButton();
+    void hoverMaskGoneWhenPointerLeaves_data();
+    void hoverMaskGoneWhenPointerLeaves();
     void settingsPanelToggle();
     void adjustPanelOpensOnCurrentPaper();
+    void adjustNoteWhole();
     void adjustmentEditing_data();
     void adjustmentEditing();
     void adjustmentTypingLimit();
@@ -248,6 +251,33 @@ void MainWindowTest::hoverMask()
     QVERIFY(w->settingsPanel()->isHidden());
 }
 
+// The pointer leaves the window straight from a button, as the window system reports
+// it: no move over the background follows, yet the tint goes.
+void MainWindowTest::hoverMaskGoneWhenPointerLeaves_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("mask");
+    // clang-format off
+    QTest::newRow("toolbar")         << 3 << 0;
+    QTest::newRow("settings' close") << 6 << 1;
+    // clang-format on
+}
+
+void MainWindowTest::hoverMaskGoneWhenPointerLeaves()
+{
+    QFETCH(int, button);
+    QFETCH(int, mask);
+    auto w = makeWindow();
+    if (button == 6)
+        w->CommandOption_Click(0);
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QTest::mouseMove(w->CommandOption[button], QPoint(10, 10));
+    QTRY_VERIFY(w->ShapeCMask[mask]->isVisible());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(w->windowHandle(), &leave);
+    QVERIFY(!w->ShapeCMask[mask]->isVisible());
+}
+
 void MainWindowTest::hoverMaskTintsTheButton()
 {
     auto w = makeWindow();
@@ -303,6 +333,42 @@ void MainWindowTest::adjustPanelOpensOnCurrentPaper()
     // Choosing another paper while it is open moves the marker.
     w->selectPaper(5);
     QCOMPARE(w->adjustPanel()->LabelAdjust->y(), w->adjustPanel()->LabelPName[5]->y());
+}
+
+// The red note under the panel's title shows whole: tall enough for its letters, and
+// nothing drawn over its lower part.
+void MainWindowTest::adjustNoteWhole()
+{
+    auto w = makeWindow();
+    w->CommandOption_Click(0);
+    w->CommandAdjust_Click();
+    AdjustPanel *panel = w->adjustPanel();
+    QLabel *note = nullptr;
+    for (QLabel *label : panel->findChildren<QLabel *>()) {
+        if (label->text().startsWith(QStringLiteral("※単位は")))
+            note = label;
+    }
+    QVERIFY(note);
+    // Its line starts at the top: the letters' ink reaches down from the baseline.
+    QCOMPARE(note->alignment() & Qt::AlignVertical_Mask, Qt::AlignTop);
+    const QFontMetrics metrics(note->font());
+    const int inkBottom = metrics.ascent() + metrics.boundingRect(note->text()).bottom() + 1;
+    QVERIFY2(note->height() >= qMax(metrics.height(), inkBottom),
+             qPrintable(QStringLiteral("note %1 px high, its letters reach %2 px")
+                            .arg(note->height())
+                            .arg(qMax(metrics.height(), inkBottom))));
+    // The controls made after it lie above it where they overlap.
+    bool after = false;
+    for (QObject *child : panel->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (widget == note) {
+            after = true;
+            continue;
+        }
+        if (after && widget && widget->isVisible())
+            QVERIFY2(!widget->geometry().intersects(note->geometry()),
+                     qPrintable(widget->objectName() + QStringLiteral(" covers the note")));
+    }
 }
 
 void MainWindowTest::adjustmentEditing_data()

@@ -1,13 +1,15 @@
 // The program asked to end from outside, as a desktop logout, a shutdown, a closed
-// terminal or a display server that goes away does: it saves as a closed window does,
-// gives the hand-over socket up and exits.
+// terminal or a display server (X11 or Wayland) that goes away does: it saves as a
+// closed window does, gives the hand-over socket up and exits.
 #include "layout/settings_file.h"
 #include "pelmo_process.h"
 #include "picture/picture_service.h"
 #include "picture_files.h"
 #include "test_window.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -175,6 +177,59 @@ class StoppingTest : public QObject
         server.terminate();
         QVERIFY(server.waitForFinished(10000));
         QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY(!QFile::exists(socket));
+        checkSavedAsOnClose();
+    }
+
+    // The Wayland compositor ends under the program (a crash, a session killed at
+    // logout): Qt's Wayland plug-in ends the process at once, skipping the exit
+    // handlers, and the settings are saved all the same.
+    void waylandCompositorLost()
+    {
+        const QString weston = QStandardPaths::findExecutable("weston");
+        if (weston.isEmpty())
+            QSKIP("weston is not installed");
+        const QString platforms = QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms";
+        if (QDir(platforms).entryList({"libqwayland*"}).isEmpty())
+            QSKIP("Qt's Wayland plug-in (qt6-wayland) is not installed");
+
+        // The compositor's socket lives in the runtime folder the program is given.
+        const QString runtime = m_dir->filePath("run");
+        const QString display = QStringLiteral("wayland-pelmo-test");
+        QProcess server;
+        QProcessEnvironment serverEnv = QProcessEnvironment::systemEnvironment();
+        serverEnv.insert("XDG_RUNTIME_DIR", runtime);
+        serverEnv.remove("WAYLAND_DISPLAY");
+        serverEnv.remove("DISPLAY");
+        server.setProcessEnvironment(serverEnv);
+        server.setProcessChannelMode(QProcess::MergedChannels);
+        server.start(weston, {"--backend=headless-backend.so", "--socket=" + display,
+                              "--idle-time=0", "--no-config"});
+        QVERIFY(server.waitForStarted(10000));
+        const QString serverSocket = runtime + u'/' + display;
+        (void)QTest::qWaitFor(
+            [&] { return QFile::exists(serverSocket) || server.state() == QProcess::NotRunning; },
+            20000);
+        if (server.state() == QProcess::NotRunning || !QFile::exists(serverSocket))
+            QSKIP(qPrintable("weston's headless backend does not start here: " +
+                             QString::fromLocal8Bit(server.readAll().right(400))));
+
+        QProcessEnvironment env = PelmoProcess::environment(home(), runtime);
+        env.insert("QT_QPA_PLATFORM", "wayland");
+        env.insert("WAYLAND_DISPLAY", display);
+        env.remove("DISPLAY");
+        const QString socket = PelmoProcess::socketPath(env);
+        QProcess program;
+        // Serving hand-overs comes after the window's first frame: it is shown.
+        startServing(program, env);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!QFile::exists(data("pelmo.ini")));
+
+        server.terminate();
+        QVERIFY(server.waitForFinished(10000));
+        QVERIFY(program.waitForFinished(40000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QVERIFY(!QFile::exists(socket));
         checkSavedAsOnClose();

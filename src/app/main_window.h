@@ -118,8 +118,10 @@ class Form1 : public QWidget
     void OpenHomePage();
     // The key handler of the hand-over: key code and shift state as sent.
     void handleHandoverKey(int keyCode, int shift);
-    // A hand-over request's text ("123_1"): parsed, then the key handler runs.
-    void setLabelSend(const QString &text);
+    // A hand-over request's text ("123_1"): parsed, then the key handler runs. A
+    // request another program sent brings the window to the front when it is taken,
+    // with the activation token that program gave.
+    void setLabelSend(const QString &text, const QByteArray &activationToken = {});
     // The request being handled, "SEND" between requests.
     QString LabelSEND = QStringLiteral("SEND");
 
@@ -202,6 +204,7 @@ class Form1 : public QWidget
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
   private:
     SheetReadingDialog::Printer sheetPrinter();
@@ -267,6 +270,9 @@ class Form1 : public QWidget
     void HookMainWindow();
     void UnhookMainWindow();
     void startHandoverServer();
+    // The caption of a hand-over key the program takes now: the suite is there.
+    std::optional<QString> handoverCaption(int keyCode, int shift) const;
+    void takeHandedOver(const QString &caption);
     HandoverServer *m_handover = nullptr;
     QObject *m_keyPreview = nullptr;
 

@@ -40,12 +40,16 @@ void Form1::Image1_BeginDrag()
     PlacedPicture *image = Picture2->image1();
     auto *drag = new QDrag(image);
     drag->setMimeData(PlacedPicture::dragData());
-    // The picture stays in place; an outline of its size follows the pointer.
-    QPixmap outline(image->size().expandedTo(QSize(2, 2)));
+    // The picture stays in place; an outline of its size follows the pointer, a dotted
+    // line one screen pixel wide, sharp on a high-density screen too.
+    const qreal ratio = image->devicePixelRatioF();
+    QPixmap outline(image->size().expandedTo(QSize(2, 2)) * ratio);
+    outline.setDevicePixelRatio(ratio);
     outline.fill(Qt::transparent);
     {
         QPainter painter(&outline);
-        painter.setPen(QPen(QColor(64, 64, 64), 1, Qt::DotLine));
+        painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+        painter.setPen(QPen(QColor(64, 64, 64), 0, Qt::DotLine));
         painter.drawRect(outline.rect().adjusted(0, 0, -1, -1));
     }
     drag->setPixmap(outline);

@@ -4,6 +4,7 @@
 #include "base/data_folder.h"
 #include "suite/handover_request.h"
 #include "suite/handover_server.h"
+#include "widgets/desktop.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -56,7 +57,11 @@ void Form1::HookMainWindow()
 
     m_handover = new HandoverServer(
         QString(),
-        [this](const QByteArray &payload) { setLabelSend(Handover::payloadText(payload)); }, this);
+        [this](const QByteArray &payload) {
+            const Handover::Payload request = Handover::readPayload(payload);
+            setLabelSend(request.text, request.activationToken);
+        },
+        this);
     // The data folder is formed only after this step; the server starts after the
     // first paint, before any request can be handled.
 }
@@ -87,25 +92,39 @@ void Form1::UnhookMainWindow()
     }
 }
 
-void Form1::setLabelSend(const QString &text)
+void Form1::setLabelSend(const QString &text, const QByteArray &activationToken)
 {
     if (text == Handover::Idle)
         return;
     LabelSEND = text;
-    if (const std::optional<Handover::KeyPress> press = Handover::parseRequest(text))
-        handleHandoverKey(press->keyCode, press->shift);
+    if (const std::optional<Handover::KeyPress> press = Handover::parseRequest(text)) {
+        if (const std::optional<QString> caption = handoverCaption(press->keyCode, press->shift)) {
+            // The picture arrives where the user sees it, even when the window lay
+            // under the sender's.
+            m_desktop.bringToFront(this, activationToken);
+            takeHandedOver(*caption);
+        }
+    }
     LabelSEND = Handover::Idle;
+}
+
+std::optional<QString> Form1::handoverCaption(int keyCode, int shift) const
+{
+    if (!dataFolderUsable() || !QFileInfo::exists(dataFile(Handover::SuiteMarker)))
+        return std::nullopt;
+    return Handover::captionForKey(keyCode, shift);
 }
 
 void Form1::handleHandoverKey(int keyCode, int shift)
 {
-    if (!dataFolderUsable() || !QFileInfo::exists(dataFile(Handover::SuiteMarker)))
-        return;
-    const std::optional<QString> caption = Handover::captionForKey(keyCode, shift);
-    if (!caption)
-        return;
+    if (const std::optional<QString> caption = handoverCaption(keyCode, shift))
+        takeHandedOver(*caption);
+}
+
+void Form1::takeHandedOver(const QString &caption)
+{
     // A missing or unreadable file keeps the picture and caption the user had.
-    loadPictureAs(dataFile(Handover::SharedFile), *caption, false);
+    loadPictureAs(dataFile(Handover::SharedFile), caption, false);
     // The sender is released only once the picture is complete.
     waitForFullPicture();
 }

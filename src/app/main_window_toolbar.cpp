@@ -326,6 +326,14 @@ void Form1::showHoverMaskFor(QWidget *button)
     shape->raise();
 }
 
+// The pointer left the window, perhaps straight from a button: no move over the
+// window's background comes to take the highlight away.
+void Form1::leaveEvent(QEvent *event)
+{
+    hideHoverMask();
+    QWidget::leaveEvent(event);
+}
+
 void Form1::hideHoverMask()
 {
     if (ShapeCMask[m_hoverMask])

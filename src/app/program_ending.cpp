@@ -1,5 +1,6 @@
 #include "app/program_ending.h"
 
+#include "app/display_loss.h"
 #include "app/main_window.h"
 #include "base/stop_signals.h"
 
@@ -12,7 +13,8 @@ namespace {
 
 Form1 *watched = nullptr;
 
-// Runs in exit(): reached without the event loop when the display connection is lost.
+// Runs in exit(), or as Qt's Wayland plug-in warns before it ends the process: reached
+// without the event loop when the display connection is lost.
 void saveOnExit()
 {
     if (watched && !watched->unloaded())
@@ -32,6 +34,8 @@ void watch(Form1 &window)
     static bool registered = false;
     if (!registered)
         registered = std::atexit(saveOnExit) == 0;
+    // The Wayland plug-in skips the exit handlers: its last warning saves instead.
+    DisplayLoss::watch(saveOnExit);
     watched = &window;
     QObject::connect(&window, &QObject::destroyed, [] { watched = nullptr; });
 }

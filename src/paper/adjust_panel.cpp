@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -133,6 +134,12 @@ void AdjustPanel::buildHeadings()
     QLabel *note =
         PanelStyle::label(QStringLiteral("※単位はmmで指定します。(-)～(+)mm"), 1440, 480, this);
     note->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    // Tall enough for the ink of its letters: in some fonts the parentheses and "～"
+    // reach below the descent the label's size hint allows for.
+    const QFontMetrics metrics(note->font());
+    const int below = qMax(metrics.descent(), metrics.boundingRect(note->text()).bottom() + 1);
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    note->resize(note->width(), qMax(note->height(), metrics.ascent() + below + 1));
     // Each heading stays within its column's pitch, clear of the next heading.
     const int columnPitch = Units::twipsToWholePixels(3480 - 2400) - 2;
     TextFit::shrinkToWidth(

@@ -1,7 +1,8 @@
 #include "paper/paper_view.h"
 
 #include "base/units.h"
-#include "widgets/asset_pictures.h"
+#include "paper/stamp_mark.h"
+#include "widgets/device_pixels.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -121,8 +122,7 @@ void PlacedPicture::paintEvent(QPaintEvent *)
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(rect(), m_picture);
     }
-    painter.setPen(QColor(0, 0, 0));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    DevicePixels::drawOutline(painter, rect(), QColor(0, 0, 0));
 }
 
 void PlacedPicture::mousePressEvent(QMouseEvent *event)
@@ -181,10 +181,8 @@ PaperView::PaperView(QWidget *parent) : QWidget(parent)
     m_canvas->setMouseTracking(true);
     m_image1 = new PlacedPicture(m_canvas);
     m_image1->setObjectName(QStringLiteral("Image1"));
-    m_stamp = new QLabel(m_canvas);
+    m_stamp = new StampMark(m_canvas);
     m_stamp->setObjectName(QStringLiteral("ShapeKitte"));
-    m_stamp->setPixmap(AssetPictures::load(QStringLiteral(":/stamp.png")));
-    m_stamp->setScaledContents(true);
     // The stamp takes no part in dragging: events pass to the paper beneath.
     m_stamp->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_stamp->raise();
@@ -223,6 +221,5 @@ void PaperView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    painter.setPen(QColor(0, 0, 0));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    DevicePixels::drawOutline(painter, rect(), QColor(0, 0, 0));
 }

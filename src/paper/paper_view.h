@@ -1,11 +1,12 @@
 #pragma once
 
+#include "paper/stamp_mark.h"
+
 #include <QImage>
 #include <QRectF>
 #include <QWidget>
 #include <optional>
 
-class QLabel;
 class QMimeData;
 
 // The placed picture on the paper preview. Its rectangle is kept in the preview's
@@ -79,7 +80,7 @@ class PaperView : public QWidget
 
     QWidget *canvas() const { return m_canvas; }
     PlacedPicture *image1() const { return m_image1; }
-    QLabel *shapeKitte() const { return m_stamp; }
+    StampMark *shapeKitte() const { return m_stamp; }
     void setStampRectMm(const QRectF &inner);
     QRectF stampRectMm() const { return m_stampRect; }
 
@@ -102,5 +103,5 @@ class PaperView : public QWidget
     QRectF m_stampRect;
     QWidget *m_canvas;
     PlacedPicture *m_image1;
-    QLabel *m_stamp;
+    StampMark *m_stamp;
 };

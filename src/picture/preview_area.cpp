@@ -1,6 +1,7 @@
 #include "picture/preview_area.h"
 
 #include "picture/preview_image.h"
+#include "widgets/device_pixels.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -45,21 +46,12 @@ void PreviewArea::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(255, 255, 255));
-    // A sunken two-pixel frame; the inner pixels start inside it.
-    const QRect outer = rect().adjusted(0, 0, -1, -1);
-    painter.setPen(QColor(128, 128, 128));
-    painter.drawLine(outer.topLeft(), outer.topRight());
-    painter.drawLine(outer.topLeft(), outer.bottomLeft());
-    painter.setPen(QColor(255, 255, 255));
-    painter.drawLine(outer.bottomLeft(), outer.bottomRight());
-    painter.drawLine(outer.topRight(), outer.bottomRight());
-    const QRect inner = outer.adjusted(1, 1, -1, -1);
-    painter.setPen(QColor(64, 64, 64));
-    painter.drawLine(inner.topLeft(), inner.topRight());
-    painter.drawLine(inner.topLeft(), inner.bottomLeft());
-    painter.setPen(QColor(212, 208, 200));
-    painter.drawLine(inner.bottomLeft(), inner.bottomRight());
-    painter.drawLine(inner.topRight(), inner.bottomRight());
+    // A sunken frame of two lines; the inner pixels start inside it.
+    DevicePixels::drawEdges(painter, rect(), Qt::TopEdge | Qt::LeftEdge, QColor(128, 128, 128));
+    DevicePixels::drawEdges(painter, rect(), Qt::BottomEdge | Qt::RightEdge, QColor(255, 255, 255));
+    DevicePixels::drawEdges(painter, rect(), Qt::TopEdge | Qt::LeftEdge, QColor(64, 64, 64), 1);
+    DevicePixels::drawEdges(painter, rect(), Qt::BottomEdge | Qt::RightEdge, QColor(212, 208, 200),
+                            1);
 }
 
 QStringList PreviewArea::droppedFiles(const QMimeData *data)

@@ -5,6 +5,7 @@
 #include "suite/sibling_programs.h"
 
 #include <QtEndian>
+#include <algorithm>
 
 namespace Handover {
 
@@ -33,6 +34,34 @@ QString payloadText(const QByteArray &payload)
 {
     const qsizetype nul = payload.indexOf('\0');
     return TextCodec::decode(nul < 0 ? payload : payload.left(nul));
+}
+
+Payload readPayload(const QByteArray &payload)
+{
+    Payload read{payloadText(payload), {}};
+    const qsizetype nul = payload.indexOf('\0');
+    if (nul < 0)
+        return read;
+    const QByteArray name = ActivationTokenField + '=';
+    for (const QByteArray &field : payload.mid(nul + 1).split('\0')) {
+        if (field.startsWith(name) && isActivationToken(field.mid(name.size())))
+            read.activationToken = field.mid(name.size());
+    }
+    return read;
+}
+
+QByteArray makePayload(const QByteArray &text, const QByteArray &activationToken)
+{
+    if (!isActivationToken(activationToken))
+        return text;
+    return text + '\0' + ActivationTokenField + '=' + activationToken + '\0';
+}
+
+bool isActivationToken(const QByteArray &token)
+{
+    if (token.isEmpty() || token.size() > MaxActivationToken)
+        return false;
+    return std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c <= '~'; });
 }
 
 QByteArray frame(const QByteArray &payload)

@@ -38,6 +38,29 @@ std::optional<QString> captionForKey(int keyCode, int shift);
 // The payload's text: UTF-8 or Shift_JIS, up to a terminating NUL.
 QString payloadText(const QByteArray &payload);
 
+// After the text's terminating NUL a newer sender may add fields, "name=value" each
+// ended by a NUL. Senders before them never send anything after the NUL, and readers
+// before them stop at it, so old and new senders and readers mix freely.
+//
+// XDG_ACTIVATION_TOKEN: the activation token the sender was started with, which a
+// Wayland compositor asks of a window that comes to the front.
+inline const QByteArray ActivationTokenField = QByteArrayLiteral("XDG_ACTIVATION_TOKEN");
+constexpr qsizetype MaxActivationToken = 512;
+
+struct Payload
+{
+    QString text;
+    // Empty when the sender gave none or one that is no token.
+    QByteArray activationToken;
+};
+
+Payload readPayload(const QByteArray &payload);
+// The payload for text, with the activation token when it is one.
+QByteArray makePayload(const QByteArray &text, const QByteArray &activationToken);
+// A token is opaque to us; it comes from another program, so only a short run of
+// visible ASCII characters is taken.
+bool isActivationToken(const QByteArray &token);
+
 // Framing on the socket: a 32-bit little-endian byte count, then the payload. The
 // answer is a count of 0.
 QByteArray frame(const QByteArray &payload);

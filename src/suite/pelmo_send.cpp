@@ -1,6 +1,7 @@
 // pelmo-send TEXT: hands a request ("123_1") to the running program, as a sibling
 // program does after writing the shared picture file, and returns once the program
-// has handled it.
+// has handled it. The activation token this sender was started with goes along, so
+// that on Wayland the program's window may come to the front.
 #include "base/data_folder.h"
 #include "base/text_codec.h"
 #include "suite/handover_request.h"
@@ -36,9 +37,13 @@ int main(int argc, char *argv[])
     // The socket's place is named after the program's folder, which this tool shares.
     const QString socketPath = DataFolder::socketPath(QCoreApplication::applicationDirPath());
 
-    const QByteArray payload = TextCodec::encode(arguments[1]);
-    if (payload.size() > qsizetype(Handover::MaxPayload))
+    const QByteArray text = TextCodec::encode(arguments[1]);
+    if (text.size() > qsizetype(Handover::MaxPayload))
         return fail(64, QStringLiteral("要求が長すぎます。"));
+    QByteArray payload = Handover::makePayload(text, qgetenv("XDG_ACTIVATION_TOKEN"));
+    // The window coming to the front matters less than the picture arriving.
+    if (payload.size() > qsizetype(Handover::MaxPayload))
+        payload = text;
 
     QLocalSocket socket;
     socket.connectToServer(socketPath);

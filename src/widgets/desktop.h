@@ -8,8 +8,8 @@ class QUrl;
 class QWidget;
 
 // What the program asks of the desktop: a message box, a file to open, an address
-// opened with its default handler, a program started. The window and the print dialog
-// are given one; tests give one that answers and records.
+// opened with its default handler, a program started, the window brought to the front. The window
+// and the print dialog are given one; tests give one that answers and records.
 class Desktop
 {
   public:
@@ -31,4 +31,7 @@ class Desktop
     // arguments reach it as they are.
     virtual bool startProgram(const QString &program, const QStringList &arguments,
                               const QString &folder) = 0;
+    // Brings the window to the front for another program that handed it something;
+    // activationToken is the one that program was started with ("" for none).
+    virtual void bringToFront(QWidget *window, const QByteArray &activationToken) = 0;
 };

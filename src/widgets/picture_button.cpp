@@ -1,6 +1,7 @@
 #include "widgets/picture_button.h"
 
 #include "widgets/asset_pictures.h"
+#include "widgets/device_pixels.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -68,12 +69,10 @@ void PictureButton::paintEvent(QPaintEvent *)
         // A raised face in the window's greys, pressed while held.
         const bool down = isDown();
         painter.fillRect(r, down ? QColor(200, 200, 200) : QColor(236, 236, 236));
-        painter.setPen(down ? QColor(120, 120, 120) : QColor(255, 255, 255));
-        painter.drawLine(r.topLeft(), r.topRight());
-        painter.drawLine(r.topLeft(), r.bottomLeft());
-        painter.setPen(down ? QColor(255, 255, 255) : QColor(110, 110, 110));
-        painter.drawLine(r.bottomLeft(), r.bottomRight());
-        painter.drawLine(r.topRight(), r.bottomRight());
+        DevicePixels::drawEdges(painter, r, Qt::TopEdge | Qt::LeftEdge,
+                                down ? QColor(120, 120, 120) : QColor(255, 255, 255));
+        DevicePixels::drawEdges(painter, r, Qt::BottomEdge | Qt::RightEdge,
+                                down ? QColor(255, 255, 255) : QColor(110, 110, 110));
         painter.setPen(Qt::black);
         painter.setFont(faceFont(font(), r.height()));
         painter.drawText(r.translated(down ? 1 : 0, down ? 1 : 0), Qt::AlignCenter, m_faceText);

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QUrl>
 #include <QWidget>
@@ -38,4 +39,13 @@ bool SystemDesktop::startProgram(const QString &program, const QStringList &argu
                                  const QString &folder)
 {
     return QProcess::startDetached(program, arguments, folder);
+}
+
+void SystemDesktop::bringToFront(QWidget *window, const QByteArray &activationToken)
+{
+    if (!window)
+        return;
+    if (!m_activation)
+        m_activation = WindowActivation::forPlatform(QGuiApplication::platformName());
+    m_activation->bringToFront(*window, activationToken);
 }

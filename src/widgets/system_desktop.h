@@ -1,9 +1,12 @@
 #pragma once
 
 #include "widgets/desktop.h"
+#include "widgets/window_activation.h"
+
+#include <memory>
 
 // The desktop itself: Qt's message box and file dialog, the desktop's default handler,
-// a detached process.
+// a detached process, the platform's window activation.
 class SystemDesktop : public Desktop
 {
   public:
@@ -16,4 +19,8 @@ class SystemDesktop : public Desktop
     bool openUrl(const QUrl &url) override;
     bool startProgram(const QString &program, const QStringList &arguments,
                       const QString &folder) override;
+    void bringToFront(QWidget *window, const QByteArray &activationToken) override;
+
+  private:
+    std::unique_ptr<WindowActivation> m_activation;
 };

@@ -1,6 +1,6 @@
 #!/bin/bash
-# The picture buttons are drawn at their button size (1 px = 15 twips) and at
-# twice that for high-density screens; the stamp is stretched from 45 x 57.
+# The picture buttons and the stamp are drawn at their size (1 px = 15 twips; the stamp
+# 45 x 57) and at twice that for high-density screens.
 # A re-rendered PNG of another size would blur or shift in the window.
 # Usage: test_assets.sh SOURCE_DIR
 set -u
@@ -15,7 +15,6 @@ while read -r file width height; do
     for scale in 1 2; do
         path=$assets/$file.png
         [ "$scale" = 2 ] && path=$assets/$file@2x.png
-        [ "$file" = stamp ] && [ "$scale" = 2 ] && continue
         expected=$((width * scale))x$((height * scale))
         actual=$( [ -f "$path" ] && png_size "$path")
         check "${path#"$assets"/} is '${actual:-missing}', expected $expected" \
