@@ -110,16 +110,7 @@ void PrinterCorrectionsTest::cleanup()
 
 std::unique_ptr<Form1> PrinterCorrectionsTest::windowWithPicture(int paper)
 {
-    auto w = m_home->open();
-    const QString path = m_home->path("black.png");
-    PictureFiles::writeBytes(
-        path, PictureFiles::encode(PictureFiles::filled(151, 102, Qt::black), "PNG"));
-    if (!w->LoadIntoPreview(path, false))
-        return nullptr;
-    w->selectPaper(paper);
-    w->TextImg1Ichi[0]->setText("10");
-    w->TextImg1Ichi[1]->setText("20");
-    return w;
+    return PrintThroughDialog::windowWithBlackPicture(*m_home, paper);
 }
 
 void PrinterCorrectionsTest::print(Form1 &w, const QString &printer, const QString &rowStart)
