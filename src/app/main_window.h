@@ -208,7 +208,7 @@ class Form1 : public QWidget
 
   private:
     SheetReadingDialog::Printer sheetPrinter();
-    void showCorrectedPrinter(const SheetReadingDialog &dialog);
+    void showCorrectedPrinter();
     // Building (main_window.cpp).
     void buildControls();
     void showBuiltControls();

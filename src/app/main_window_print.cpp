@@ -71,7 +71,7 @@ void Form1::readSheetFromScanner()
 {
     SheetReadingDialog dialog(*m_layout, sheetPrinter(), makeSaneScanner(), this);
     if (dialog.exec() == QDialog::Accepted)
-        showCorrectedPrinter(dialog);
+        showCorrectedPrinter();
 }
 
 void Form1::readSheetFromPhoto()
@@ -87,13 +87,12 @@ void Form1::readSheetFromPhoto()
     }
     SheetReadingDialog dialog(*m_layout, sheetPrinter(), loaded.picture, this);
     if (dialog.exec() == QDialog::Accepted)
-        showCorrectedPrinter(dialog);
+        showCorrectedPrinter();
 }
 
 // The panel shows the printer whose corrections were just set.
-void Form1::showCorrectedPrinter(const SheetReadingDialog &dialog)
+void Form1::showCorrectedPrinter()
 {
-    Q_UNUSED(dialog);
     if (PictureAdjust && PictureAdjust->isVisible())
         PictureAdjust->setPrinters(correctionPrinters(), formPrt->printerIdentity());
 }

@@ -13,12 +13,4 @@ UpsideDown read(const QByteArray &bytes)
     return upsideDown;
 }
 
-QByteArray write(const UpsideDown &upsideDown)
-{
-    QByteArray text;
-    for (bool turned : upsideDown)
-        text += turned ? "1\r\n" : "0\r\n";
-    return text;
-}
-
 } // namespace PaperFeedFile

@@ -18,7 +18,7 @@ constexpr int Papers = PaperCatalogue::Count;
 using UpsideDown = std::array<bool, Papers>;
 
 // A missing, short or damaged file reads as the usual way for the papers it does not give.
+// Only read: the printers' corrections file has taken its place.
 UpsideDown read(const QByteArray &bytes);
-QByteArray write(const UpsideDown &upsideDown);
 
 } // namespace PaperFeedFile
