@@ -31,6 +31,7 @@ class TerminalDesktop : public Desktop
     {
         return false;
     }
+    void bringToFront(QWidget *, const QByteArray &) override {}
 
     // Warnings and errors said so far: a command that met one did not do its job.
     int failures() const { return m_failures; }
