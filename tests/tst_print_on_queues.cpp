@@ -6,9 +6,7 @@
 #include "print/form_prt.h"
 #include "printer/ipp_probe.h"
 #include "printer/pdf_probe.h"
-#include "test_window.h"
-#include "widgets/limited_line_edit.h"
-#include "widgets/picture_button.h"
+#include "printer/window_printing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -105,35 +103,14 @@ void PrintOnQueuesTest::cleanup()
 
 std::unique_ptr<Form1> PrintOnQueuesTest::windowWithPicture(int paper)
 {
-    auto w = m_home->open();
-    const QString path = m_home->path("black.png");
-    PictureFiles::writeBytes(
-        path, PictureFiles::encode(PictureFiles::filled(151, 102, Qt::black), "PNG"));
-    if (!w->LoadIntoPreview(path, false))
-        return nullptr;
-    w->selectPaper(paper);
-    w->TextImg1Ichi[0]->setText("10");
-    w->TextImg1Ichi[1]->setText("20");
-    return w;
+    return WindowPrinting::windowWithPicture(*m_home, paper);
 }
 
 void PrintOnQueuesTest::print(Form1 &w, const QString &printer, const QString &rowStart,
                               const std::function<void(FormPrt &)> &then)
 {
-    bool driven = false;
-    QTimer::singleShot(0, &w, [&] {
-        FormPrt *dialog = w.formPrt;
-        dialog->selectPrinter(dialog->ComboPrt->findText(printer));
-        const int row = dialog->ComboPSL->findText(rowStart, Qt::MatchStartsWith);
-        dialog->ComboPSL->setCurrentIndex(row);
-        driven = dialog->device().name() == printer && row >= 0;
-        if (then)
-            then(*dialog);
-        else
-            dialog->CommandPrt[driven ? 0 : 1]->click();
-    });
-    w.CommandOption[4]->click();
-    QVERIFY2(driven, qPrintable(printer + ": no row " + rowStart));
+    QVERIFY2(WindowPrinting::print(w, printer, rowStart, then),
+             qPrintable(printer + ": no row " + rowStart));
 }
 
 std::optional<Received> PrintOnQueuesTest::printedOnIpp(Form1 &w, int paper,

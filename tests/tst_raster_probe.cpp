@@ -23,8 +23,8 @@ bool writePdf(const QString &path)
 {
     QPdfWriter writer(path);
     writer.setResolution(1200);
-    writer.setPageLayout(QPageLayout(QPageSize(PageMm, QPageSize::Millimeter), QPageLayout::Portrait,
-                                     QMarginsF()));
+    writer.setPageLayout(
+        QPageLayout(QPageSize(PageMm, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF()));
     QPainter painter(&writer);
     const double dotsPerMm = writer.resolution() / 25.4;
     for (qsizetype i = 0; i < Boxes.size(); ++i) {
@@ -60,9 +60,9 @@ QByteArray appleHeader(quint32 pages, quint32 width, quint32 height)
 bool rasterise(const QString &pdf, const QString &device, int colourSpace, const QString &out)
 {
     return PdfProbe::run(QStringLiteral("gs"),
-                         {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
-                          QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=") + device,
-                          QStringLiteral("-r%1").arg(Dpi),
+                         {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"),
+                          QStringLiteral("-dBATCH"), QStringLiteral("-dSAFER"),
+                          QStringLiteral("-sDEVICE=") + device, QStringLiteral("-r%1").arg(Dpi),
                           QStringLiteral("-dcupsColorSpace=%1").arg(colourSpace),
                           QStringLiteral("-dcupsBitsPerColor=8"),
                           QStringLiteral("-sOutputFile=") + out, pdf})
@@ -143,9 +143,10 @@ void RasterProbeTest::readsRaster()
         const RasterProbe::Page &page = doc->pages[i];
         QCOMPARE(page.dpi, QSize(Dpi, Dpi));
         QCOMPARE(page.channels, channels);
-        QVERIFY2(qAbs(page.sizeMm().width() - PageMm.width()) <= pixel &&
-                     qAbs(page.sizeMm().height() - PageMm.height()) <= pixel,
-                 qPrintable(QString("%1 x %2").arg(page.sizeMm().width()).arg(page.sizeMm().height())));
+        QVERIFY2(
+            qAbs(page.sizeMm().width() - PageMm.width()) <= pixel &&
+                qAbs(page.sizeMm().height() - PageMm.height()) <= pixel,
+            qPrintable(QString("%1 x %2").arg(page.sizeMm().width()).arg(page.sizeMm().height())));
         QVERIFY(page.darkBoxMm);
         QVERIFY2(near(*page.darkBoxMm, Boxes[i], pixel),
                  qPrintable(QString("page %1: %2, %3 to %4, %5")
@@ -164,9 +165,17 @@ void RasterProbeTest::handMadeLines()
     // 10 x 4 pixels: line 0 white; lines 1-2 (one line, repeated once) dark at 2-4 and 7;
     // line 3 one dark pixel at 0, then cleared.
     QByteArray data = appleHeader(1, 10, 4);
-    data += QByteArray::fromHex("00" "09ff");                       // 10 white
-    data += QByteArray::fromHex("01" "01ff" "0200" "ff ffff" "0000" "01ff"); // 2 w, 3 k, 2 w (literal), 1 k, 2 w
-    data += QByteArray::fromHex("00" "0000" "80");                  // 1 k, cleared
+    data += QByteArray::fromHex("00"
+                                "09ff"); // 10 white
+    data += QByteArray::fromHex("01"
+                                "01ff"
+                                "0200"
+                                "ff ffff"
+                                "0000"
+                                "01ff"); // 2 w, 3 k, 2 w (literal), 1 k, 2 w
+    data += QByteArray::fromHex("00"
+                                "0000"
+                                "80"); // 1 k, cleared
     const std::optional<RasterProbe::Document> doc = RasterProbe::read(data);
     QVERIFY(doc);
     QCOMPARE(doc->pages.size(), 1);
@@ -177,7 +186,7 @@ void RasterProbeTest::handMadeLines()
 
 void RasterProbeTest::damagedGivesNothing_data()
 {
-    QTest::addColumn<int>("cut"); // bytes kept of the sample; -1 for all, -2 for half
+    QTest::addColumn<int>("cut");         // bytes kept of the sample; -1 for all, -2 for half
     QTest::addColumn<QByteArray>("made"); // or a file of its own
 
     // clang-format off

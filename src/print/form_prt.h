@@ -73,7 +73,7 @@ class FormPrt : public QDialog
     // How the dialog last closed: "0" start, "1" cancel; "*" until it first closes.
     QString LabelBool = QStringLiteral("*");
     QPushButton *CommandPreview = nullptr;
-    QLabel *LabelNoPrinter = nullptr;   // one line, shown when the system offers no printer
+    QLabel *LabelNoPrinter = nullptr; // one line, shown when the system offers no printer
     // Shown when the printer has no sheet for the paper, or the picture reaches into its
     // margin; only the first keeps the job from starting.
     QLabel *LabelNoPaper = nullptr;

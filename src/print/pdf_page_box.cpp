@@ -27,7 +27,7 @@ QByteArray exactBox(const char *name, const QSizeF &wholePoints, const QSizeF &e
     const double bottom = wholePoints.height() - exactPoints.height();
     QByteArray box = QByteArray(name) + " [0 " + QByteArray::number(bottom, 'f', 4) + ' ' +
                      QByteArray::number(exactPoints.width(), 'f', 4) + ' ' +
-                     QByteArray::number(wholePoints.height(), 'f', 4);
+                     QByteArray::number(qRound(wholePoints.height()));
     // Spaces are PDF white space: padding keeps every later object where the table says.
     while (box.size() < length - 1)
         box += ' ';
@@ -48,10 +48,12 @@ bool writeExactBox(QByteArray &pdf, const QSizeF &paperMm)
     const QSizeF whole = wholePointSheet(paperMm);
     const QSizeF exact = toPoints(paperMm);
     QByteArray out = pdf;
+    // Later versions of Qt write a TrimBox beside the MediaBox.
     for (const char *name : {"/MediaBox", "/TrimBox"}) {
         const QByteArray from = qtBox(name, whole);
         const QByteArray to = exactBox(name, whole, exact, from.size());
-        if (to.size() != from.size() || !out.contains(from))
+        const bool required = qstrcmp(name, "/MediaBox") == 0;
+        if (to.size() != from.size() || (required && !out.contains(from)))
             return false;
         out.replace(from, to);
     }

@@ -13,10 +13,10 @@ namespace PdfPageBox {
 // The page to lay out for a paper of `paperMm`: whole points, none smaller than the paper.
 QSizeF wholePointSheet(const QSizeF &paperMm);
 
-// Rewrites the MediaBox and TrimBox of every page Qt wrote as `wholePoints` (see
-// wholePointSheet) to the paper's exact box, keeping each entry's length so that the
-// file's cross-reference offsets stay true. False, and `pdf` unchanged, when a page box of
-// that size is missing.
+// Rewrites the MediaBox (and TrimBox, where Qt writes one) of every page Qt wrote as `wholePoints`
+// (see wholePointSheet) to the paper's exact box, keeping each entry's length so that the file's
+// cross-reference offsets stay true. False, and `pdf` unchanged, when a page box of that size is
+// missing.
 bool writeExactBox(QByteArray &pdf, const QSizeF &paperMm);
 
 } // namespace PdfPageBox

@@ -287,10 +287,10 @@ PrintDevice::JobResult PrintDevice::startJob(const PrintJob::Description &job,
     m_writer->setCreator(m_printer->docName());
     // Whole points at least the paper's size, the paper at its top-left corner; endDoc
     // writes the paper's own box.
-    m_writer->setPageLayout(QPageLayout(
-        QPageSize(PdfPageBox::wholePointSheet(m_jobPaperMm), QPageSize::Point, QString(),
-                  QPageSize::ExactMatch),
-        QPageLayout::Portrait, QMarginsF()));
+    m_writer->setPageLayout(
+        QPageLayout(QPageSize(PdfPageBox::wholePointSheet(m_jobPaperMm), QPageSize::Point,
+                              QString(), QPageSize::ExactMatch),
+                    QPageLayout::Portrait, QMarginsF()));
     m_painter = std::make_unique<QPainter>();
     if (!m_painter->begin(m_writer.get())) {
         m_painter.reset();
@@ -372,8 +372,9 @@ bool PrintDevice::sendToQueue(const QByteArray &pdf)
         add(set[i].toUtf8(), set[i + 1].toUtf8());
     // A queue name of "printer/instance" prints on the printer.
     const QByteArray queue = m_name.section(u'/', 0, 0).toUtf8();
-    const int jobId = cupsPrintFile(queue.constData(), QFile::encodeName(file.fileName()).constData(),
-                                    m_printer->docName().toUtf8().constData(), count, cupsOptions);
+    const int jobId =
+        cupsPrintFile(queue.constData(), QFile::encodeName(file.fileName()).constData(),
+                      m_printer->docName().toUtf8().constData(), count, cupsOptions);
     cupsFreeOptions(count, cupsOptions);
     return jobId > 0;
 }

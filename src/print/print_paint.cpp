@@ -57,8 +57,8 @@ bool reachesIntoMargin(const Sheet &sheet, const PrintJob::Description &job)
     // In the printable area's coordinates, where the job's pages are laid.
     const QRectF printable(QPointF(0, 0), sheet.printableMm.size());
     const QRectF paper(-sheet.printableMm.topLeft(), sheet.sizeMm);
-    const QRectF inside = printable.adjusted(-EdgeToleranceMm, -EdgeToleranceMm, EdgeToleranceMm,
-                                             EdgeToleranceMm);
+    const QRectF inside =
+        printable.adjusted(-EdgeToleranceMm, -EdgeToleranceMm, EdgeToleranceMm, EdgeToleranceMm);
     for (const QRectF &page : job.pages) {
         const QRectF onPaper = sheet.pageToSheet.mapRect(page.normalized()).intersected(paper);
         if (!onPaper.isEmpty() && !inside.contains(onPaper))
@@ -91,8 +91,7 @@ QImage renderSheet(const Sheet &sheet, double dotsPerMm, const PrintJob::Descrip
         paintCopy(painter, dotsPerMm, job, copy, picture, sheet.pageToSheet);
         painter.setOpacity(1);
         // In pixels: a hatch drawn in mm would be as thick as a millimetre.
-        const QTransform toPixels =
-            sheet.pageToSheet * QTransform::fromScale(dotsPerMm, dotsPerMm);
+        const QTransform toPixels = sheet.pageToSheet * QTransform::fromScale(dotsPerMm, dotsPerMm);
         painter.fillRect(toPixels.mapRect(job.pages.value(copy)),
                          QBrush(QColor(235, 80, 80), Qt::BDiagPattern));
         painter.restore();

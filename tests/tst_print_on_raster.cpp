@@ -1,0 +1,306 @@
+// Printing on a driverless printer that takes no PDF, as most home inkjets: CUPS rasterises
+// the page (pdftopdf, Ghostscript, rastertopwg) and the printer receives Apple raster. What
+// it received is read back dot by dot: where the picture landed, how many pages came. Also
+// the page Pelmora itself writes and sends, which is the paper's exact size, and the print
+// dialog's word on a picture partly in the printer's margin.
+#include "print/form_prt.h"
+#include "print/print_device.h"
+#include "printer/ipp_probe.h"
+#include "printer/pdf_probe.h"
+#include "printer/raster_probe.h"
+#include "printer/window_printing.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// Where the rules place the picture, to within this on the URF printer: Ghostscript is
+// given the paper in whole points and the raster counts whole dots (0.085 mm at 300 dpi).
+constexpr double RasterToleranceMm = 0.35;
+// Pelmora's own page against the paper's size.
+constexpr double ExactPageMm = 0.01;
+// The test printers' margin on every side.
+constexpr double MarginMm = 3;
+const QString MarginWarning = QStringLiteral("画像の一部が印刷できない余白にかかっています");
+
+QString describe(const QRectF &r)
+{
+    return QString("%1, %2 size %3 x %4").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height());
+}
+
+bool near(const QRectF &a, const QRectF &b, double tolerance)
+{
+    return qAbs(a.left() - b.left()) <= tolerance && qAbs(a.top() - b.top()) <= tolerance &&
+           qAbs(a.width() - b.width()) <= tolerance && qAbs(a.height() - b.height()) <= tolerance;
+}
+
+bool sameSize(const QSizeF &a, const QSizeF &b, double tolerance)
+{
+    return qAbs(a.width() - b.width()) <= tolerance && qAbs(a.height() - b.height()) <= tolerance;
+}
+
+QString sizeText(const QSizeF &s)
+{
+    return QString("%1 x %2 mm").arg(s.width(), 0, 'f', 3).arg(s.height(), 0, 'f', 3);
+}
+
+} // namespace
+
+class PrintOnRasterTest : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void landsWhereTheRulesPlaceIt_data();
+    void landsWhereTheRulesPlaceIt();
+    void everyCopyIsAPage();
+    void ownPageIsThePapersSize_data();
+    void ownPageIsThePapersSize();
+    void marginWarning_data();
+    void marginWarning();
+    void marginPartStaysBlank();
+
+  private:
+    // Prints the window's layout on the URF printer: the one job's raster.
+    std::optional<RasterProbe::Document> printOnUrf(Form1 &w, const QString &rowStart,
+                                                    IppProbe::Job *job = nullptr);
+
+    std::unique_ptr<TestWindow> m_home;
+};
+
+void PrintOnRasterTest::initTestCase()
+{
+    if (!IppProbe::urfPrinterReady()) {
+        if (PdfProbe::printerRequired())
+            QFAIL("The driverless test printer without PDF is missing: source "
+                  "scripts/start-cups.sh");
+        QSKIP("No driverless test printer without PDF (source scripts/start-cups.sh)");
+    }
+}
+
+void PrintOnRasterTest::init()
+{
+    m_home = std::make_unique<TestWindow>();
+    PELMO_CLEAR_IPP_PRINTER(IppProbe::urfPrinter());
+}
+
+void PrintOnRasterTest::cleanup()
+{
+    m_home.reset();
+}
+
+std::optional<RasterProbe::Document>
+PrintOnRasterTest::printOnUrf(Form1 &w, const QString &rowStart, IppProbe::Job *job)
+{
+    if (!WindowPrinting::print(w, IppProbe::urfPrinter(), rowStart)) {
+        qWarning() << "no row" << rowStart;
+        return std::nullopt;
+    }
+    if (!m_home->desktop.messages.isEmpty()) {
+        qWarning() << m_home->desktop.texts();
+        return std::nullopt;
+    }
+    const std::optional<IppProbe::Job> received = IppProbe::waitForJob(IppProbe::urfPrinter());
+    if (!received)
+        return std::nullopt;
+    if (job)
+        *job = *received;
+    return RasterProbe::readFile(received->document);
+}
+
+void PrintOnRasterTest::landsWhereTheRulesPlaceIt_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<QString>("rowStart");
+    QTest::addColumn<QString>("media");
+    QTest::addColumn<QSizeF>("sheetMm");
+    QTest::addColumn<QRectF>("expected"); // the picture, mm from the sheet's corner
+
+    // はがき and A4 take the printer's margins back: the picture lands where typed. An
+    // envelope on the printer's paper lands 0.5, 1 mm on (the rules' adjV - 2, adjH - 2.5).
+    // 長型３号封筒横 goes on a sheet of its own, upright, the page a quarter turn
+    // anticlockwise: at 10 + 17.5, 20 + 5 on the page from its printable corner.
+    const double pageX = MarginMm + 10 + 17.5;
+    const double pageY = MarginMm + 20 + 5;
+    // clang-format off
+    QTest::newRow("はがき")       << 2 << "000 Auto-1" << "jpn_hagaki_100x148mm" << QSizeF(100, 148) << QRectF(10, 20, 40, 27);
+    QTest::newRow("Ａ４")         << 0 << "009 "       << "iso_a4_210x297mm"     << QSizeF(210, 297) << QRectF(10, 20, 40, 27);
+    QTest::newRow("長型３号封筒") << 5 << "073 "       << "jpn_chou3_120x235mm"  << QSizeF(120, 235) << QRectF(10.5, 21, 40, 27);
+    QTest::newRow("長型３号封筒横") << 6 << "000 Auto-1" << QString()            << QSizeF(130, 270) << QRectF(pageY, 270 - pageX - 40, 27, 40);
+    // clang-format on
+}
+
+void PrintOnRasterTest::landsWhereTheRulesPlaceIt()
+{
+    QFETCH(int, paper);
+    QFETCH(QString, rowStart);
+    QFETCH(QString, media);
+    QFETCH(QSizeF, sheetMm);
+    QFETCH(QRectF, expected);
+    auto w = WindowPrinting::windowWithPicture(*m_home, paper);
+    QVERIFY(w);
+    IppProbe::Job job;
+    const std::optional<RasterProbe::Document> raster = printOnUrf(*w, rowStart, &job);
+    QVERIFY(raster);
+    QCOMPARE(job.attributes.value("DOCUMENT_FORMAT_SUPPLIED"), QString("image/urf"));
+    QCOMPARE(job.media, media);
+    QCOMPARE(raster->pages.size(), 1);
+    const RasterProbe::Page &page = raster->pages.first();
+    // A size of the job's own CUPS cuts to whole points (130 x 270 mm to 368 x 765 pt);
+    // a printer's paper comes to the dot.
+    const double dot = 25.4 / page.dpi.width();
+    const double pageTolerance = media.isEmpty() ? 25.4 / 72 + dot : dot;
+    QVERIFY2(sameSize(page.sizeMm(), sheetMm, pageTolerance), qPrintable(sizeText(page.sizeMm())));
+    QVERIFY(page.darkBoxMm);
+    qInfo("%s: landed at %s, %+.2f, %+.2f mm from the rule", QTest::currentDataTag(),
+          qPrintable(describe(*page.darkBoxMm)), page.darkBoxMm->left() - expected.left(),
+          page.darkBoxMm->top() - expected.top());
+    QVERIFY2(near(*page.darkBoxMm, expected, RasterToleranceMm),
+             qPrintable(describe(*page.darkBoxMm) + ", expected " + describe(expected)));
+}
+
+void PrintOnRasterTest::everyCopyIsAPage()
+{
+    auto w = WindowPrinting::windowWithPicture(*m_home, 2); // はがき
+    QVERIFY(w);
+    QVERIFY(WindowPrinting::print(*w, IppProbe::urfPrinter(), "000 Auto-1", [](FormPrt &dialog) {
+        dialog.TextPrt->setText("3");
+        dialog.CommandPrt[0]->click();
+    }));
+    QVERIFY2(m_home->desktop.messages.isEmpty(), qPrintable(m_home->desktop.texts().join(" | ")));
+    const std::optional<IppProbe::Job> job = IppProbe::waitForJob(IppProbe::urfPrinter());
+    QVERIFY(job);
+    const std::optional<RasterProbe::Document> raster = RasterProbe::readFile(job->document);
+    QVERIFY(raster);
+    QCOMPARE(raster->pages.size(), 3);
+    for (const RasterProbe::Page &page : raster->pages) {
+        QVERIFY(page.darkBoxMm);
+        QVERIFY2(near(*page.darkBoxMm, QRectF(10, 20, 40, 27), RasterToleranceMm),
+                 qPrintable(describe(*page.darkBoxMm)));
+    }
+}
+
+void PrintOnRasterTest::ownPageIsThePapersSize_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<QString>("rowStart");
+    QTest::addColumn<bool>("toFile");
+    QTest::addColumn<QSizeF>("pageMm");
+
+    const QString file = PrintDevice::pdfDestination();
+    // clang-format off
+    // はがき is 283.46 x 419.53 pt, Ａ４ 595.28 x 841.89: neither is whole points.
+    QTest::newRow("はがき, file")            << 2 << "000 Auto-1" << true  << QSizeF(100, 148);
+    QTest::newRow("Ａ４, file")              << 0 << "000 Auto-1" << true  << QSizeF(210, 297);
+    QTest::newRow("長型３号封筒横, file")    << 6 << "000 Auto-1" << true  << QSizeF(235, 120);
+    QTest::newRow("はがき, printer's paper") << 2 << "043 "       << false << QSizeF(100, 148);
+    QTest::newRow("Ｂ５, printer's paper")   << 1 << "013 "       << false << QSizeF(182, 257);
+    QTest::newRow("長型３号封筒, printer's paper") << 5 << "073 "     << false << QSizeF(120, 235);
+    // clang-format on
+}
+
+void PrintOnRasterTest::ownPageIsThePapersSize()
+{
+    QFETCH(int, paper);
+    QFETCH(QString, rowStart);
+    QFETCH(bool, toFile);
+    QFETCH(QSizeF, pageMm);
+    auto w = WindowPrinting::windowWithPicture(*m_home, paper);
+    QVERIFY(w);
+    QString pdf;
+    if (toFile) {
+        pdf = m_home->path("out.pdf");
+        m_home->desktop.savedFile = pdf;
+        QVERIFY(WindowPrinting::print(*w, PrintDevice::pdfDestination(), rowStart));
+        QVERIFY2(m_home->desktop.messages.isEmpty(),
+                 qPrintable(m_home->desktop.texts().join(" | ")));
+    } else {
+        // The driverless printer that takes PDF: the page is what it receives.
+        const QString queue = IppProbe::ippPrinter();
+        if (queue.isEmpty() || IppProbe::jobsFolder(queue).isEmpty())
+            QSKIP("No driverless test printer taking PDF");
+        PELMO_CLEAR_IPP_PRINTER(queue);
+        QVERIFY(WindowPrinting::print(*w, queue, rowStart));
+        QVERIFY2(m_home->desktop.messages.isEmpty(),
+                 qPrintable(m_home->desktop.texts().join(" | ")));
+        const std::optional<IppProbe::Job> job = IppProbe::waitForJob(queue);
+        QVERIFY(job);
+        pdf = job->document;
+    }
+    const std::optional<PdfProbe::Info> info = PdfProbe::info(pdf);
+    QVERIFY(info);
+    QVERIFY2(sameSize(info->pageMm, pageMm, ExactPageMm), qPrintable(sizeText(info->pageMm)));
+}
+
+void PrintOnRasterTest::marginWarning_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<QString>("rowStart");
+    QTest::addColumn<QString>("left"); // the picture's place, as typed
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<bool>("toFile");
+    QTest::addColumn<bool>("warned");
+
+    // はがき lands where typed, its printable area 3 to 97 across and 3 to 145 down; the
+    // picture is 40 x 27 mm.
+    // clang-format off
+    QTest::newRow("on the left edge")        << 2 << "000 Auto-1" << "3"    << "20"  << false << false;
+    QTest::newRow("0.1 mm over the left")    << 2 << "000 Auto-1" << "2.9"  << "20"  << false << true;
+    QTest::newRow("on the right edge")       << 2 << "000 Auto-1" << "57"   << "20"  << false << false;
+    QTest::newRow("0.1 mm over the right")   << 2 << "000 Auto-1" << "57.1" << "20"  << false << true;
+    QTest::newRow("on the bottom edge")      << 2 << "043 "       << "10"   << "118" << false << false;
+    QTest::newRow("0.1 mm over the bottom")  << 2 << "043 "       << "10"   << "118.1" << false << true;
+    QTest::newRow("a file has no margin")    << 2 << "000 Auto-1" << "1"    << "1"   << true  << false;
+    // clang-format on
+}
+
+void PrintOnRasterTest::marginWarning()
+{
+    QFETCH(int, paper);
+    QFETCH(QString, rowStart);
+    QFETCH(QString, left);
+    QFETCH(QString, top);
+    QFETCH(bool, toFile);
+    QFETCH(bool, warned);
+    auto w = WindowPrinting::windowWithPicture(*m_home, paper, left, top);
+    QVERIFY(w);
+    const QString printer = toFile ? PrintDevice::pdfDestination() : IppProbe::urfPrinter();
+    bool shown = false, startable = false, correctionsShown = false;
+    QString text;
+    QVERIFY(WindowPrinting::print(*w, printer, rowStart, [&](FormPrt &dialog) {
+        shown = dialog.LabelNoPaper->isVisible();
+        text = dialog.LabelNoPaper->text();
+        startable = dialog.CommandPrt[0]->isEnabled();
+        correctionsShown = dialog.LabelCorrections->isVisible();
+        dialog.CommandPrt[1]->click();
+    }));
+    QCOMPARE(shown, warned);
+    if (warned)
+        QCOMPARE(text, MarginWarning);
+    // A warning only: the job can start; the corrections line gives way to the red one.
+    QVERIFY(startable);
+    QCOMPARE(correctionsShown, !warned);
+}
+
+// Printed all the same, the part in the margin stays blank: the ink starts at the margin.
+void PrintOnRasterTest::marginPartStaysBlank()
+{
+    auto w = WindowPrinting::windowWithPicture(*m_home, 2, "1", "20"); // はがき
+    QVERIFY(w);
+    const std::optional<RasterProbe::Document> raster = printOnUrf(*w, "000 Auto-1");
+    QVERIFY(raster);
+    QCOMPARE(raster->pages.size(), 1);
+    const std::optional<QRectF> box = raster->pages.first().darkBoxMm;
+    QVERIFY(box);
+    QVERIFY2(box->left() > MarginMm - RasterToleranceMm && box->left() < MarginMm + 0.2,
+             qPrintable(describe(*box)));
+    QVERIFY2(qAbs(box->right() - 41) < RasterToleranceMm, qPrintable(describe(*box)));
+}
+
+QTEST_MAIN(PrintOnRasterTest)
+#include "tst_print_on_raster.moc"
