@@ -59,6 +59,8 @@ class PrintOnRasterTest : public QObject
     void landsWhereTheRulesPlaceIt_data();
     void landsWhereTheRulesPlaceIt();
     void everyCopyIsAPage();
+    void sameRuleOnEveryKindOfQueue_data();
+    void sameRuleOnEveryKindOfQueue();
     void ownPageIsThePapersSize_data();
     void ownPageIsThePapersSize();
     void marginWarning_data();
@@ -69,6 +71,10 @@ class PrintOnRasterTest : public QObject
     // Prints the window's layout on the URF printer: the one job's raster.
     std::optional<RasterProbe::Document> printOnUrf(Form1 &w, const QString &rowStart,
                                                     IppProbe::Job *job = nullptr);
+
+    // What a destination of `kind` received: the page and the picture's box on it.
+    std::optional<std::pair<QSizeF, QRectF>> printOn(Form1 &w, const QString &kind,
+                                                     const QString &rowStart);
 
     std::unique_ptr<TestWindow> m_home;
 };
@@ -183,6 +189,101 @@ void PrintOnRasterTest::everyCopyIsAPage()
         QVERIFY2(near(*page.darkBoxMm, QRectF(10, 20, 40, 27), RasterToleranceMm),
                  qPrintable(describe(*page.darkBoxMm)));
     }
+}
+
+std::optional<std::pair<QSizeF, QRectF>> PrintOnRasterTest::printOn(Form1 &w, const QString &kind,
+                                                                    const QString &rowStart)
+{
+    using Result = std::optional<std::pair<QSizeF, QRectF>>;
+    const auto fromPdf = [](const QString &path) -> Result {
+        const std::optional<PdfProbe::Info> info = PdfProbe::info(path);
+        const std::optional<QRectF> box = PdfProbe::darkBox(path, 1, 300);
+        if (!info || !box)
+            return std::nullopt;
+        return std::make_pair(info->pageMm, *box);
+    };
+    if (kind == QLatin1String("URF")) {
+        const std::optional<RasterProbe::Document> raster = printOnUrf(w, rowStart);
+        if (!raster || raster->pages.size() != 1 || !raster->pages.first().darkBoxMm)
+            return std::nullopt;
+        return std::make_pair(raster->pages.first().sizeMm(), *raster->pages.first().darkBoxMm);
+    }
+    const QString printer = kind == QLatin1String("file")     ? PrintDevice::pdfDestination()
+                            : kind == QLatin1String("vendor") ? IppProbe::vendorPrinter()
+                                                              : IppProbe::ippPrinter();
+    if (kind == QLatin1String("file"))
+        m_home->desktop.savedFile = m_home->path("out.pdf");
+    if (!WindowPrinting::print(w, printer, rowStart) || !m_home->desktop.messages.isEmpty()) {
+        qWarning() << printer << rowStart << m_home->desktop.texts();
+        return std::nullopt;
+    }
+    if (kind == QLatin1String("file"))
+        return fromPdf(m_home->desktop.savedFile);
+    if (kind == QLatin1String("vendor")) {
+        const std::optional<PdfProbe::Printed> pdf = IppProbe::waitForVendorPdf();
+        return pdf ? fromPdf(pdf->path) : std::nullopt;
+    }
+    const std::optional<IppProbe::Job> job = IppProbe::waitForJob(printer);
+    return job ? fromPdf(job->document) : std::nullopt;
+}
+
+void PrintOnRasterTest::sameRuleOnEveryKindOfQueue_data()
+{
+    QTest::addColumn<QString>("kind"); // IPP (takes PDF), URF, vendor (a PPD), file
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<QString>("rowStart");
+    QTest::addColumn<QSizeF>("pageMm");
+    QTest::addColumn<QRectF>("expected");
+
+    // As landsWhereTheRulesPlaceIt; the vendor's custom sheet has no margins. A file is the
+    // paper, the picture at its place.
+    const auto turned = [](double margin) {
+        return QRectF(margin + 20 + 5, 270 - (margin + 10 + 17.5) - 40, 27, 40);
+    };
+    const QRectF typed(10, 20, 40, 27);
+    // clang-format off
+    QTest::newRow("はがき, IPP")           << "IPP"    << 2 << "000 Auto-1" << QSizeF(100, 148) << typed;
+    QTest::newRow("はがき, URF")           << "URF"    << 2 << "000 Auto-1" << QSizeF(100, 148) << typed;
+    QTest::newRow("はがき, vendor")        << "vendor" << 2 << "000 Auto-1" << QSizeF(100, 148) << typed;
+    QTest::newRow("はがき, file")          << "file"   << 2 << "000 Auto-1" << QSizeF(100, 148) << typed;
+    QTest::newRow("Ａ４, IPP")             << "IPP"    << 0 << "009 "       << QSizeF(210, 297) << typed;
+    QTest::newRow("Ａ４, URF")             << "URF"    << 0 << "009 "       << QSizeF(210, 297) << typed;
+    QTest::newRow("Ａ４, vendor")          << "vendor" << 0 << "009 "       << QSizeF(210, 297) << typed;
+    QTest::newRow("Ａ４, file")            << "file"   << 0 << "000 Auto-1" << QSizeF(210, 297) << typed;
+    QTest::newRow("長型３号封筒, IPP")     << "IPP"    << 5 << "073 "       << QSizeF(120, 235) << QRectF(10.5, 21, 40, 27);
+    QTest::newRow("長型３号封筒, URF")     << "URF"    << 5 << "073 "       << QSizeF(120, 235) << QRectF(10.5, 21, 40, 27);
+    QTest::newRow("長型３号封筒, file")    << "file"   << 5 << "000 Auto-1" << QSizeF(120, 235) << typed;
+    QTest::newRow("長型３号封筒横, IPP")   << "IPP"    << 6 << "000 Auto-1" << QSizeF(130, 270) << turned(MarginMm);
+    QTest::newRow("長型３号封筒横, URF")   << "URF"    << 6 << "000 Auto-1" << QSizeF(130, 270) << turned(MarginMm);
+    QTest::newRow("長型３号封筒横, vendor") << "vendor" << 6 << "000 Auto-1" << QSizeF(130, 270) << turned(0);
+    QTest::newRow("長型３号封筒横, file")  << "file"   << 6 << "000 Auto-1" << QSizeF(235, 120) << typed;
+    // clang-format on
+}
+
+// The table of the README: on each kind of queue the page received and where the picture
+// lands against the rule.
+void PrintOnRasterTest::sameRuleOnEveryKindOfQueue()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, paper);
+    QFETCH(QString, rowStart);
+    QFETCH(QSizeF, pageMm);
+    QFETCH(QRectF, expected);
+    if (kind == QLatin1String("IPP"))
+        PELMO_CLEAR_IPP_PRINTER(IppProbe::ippPrinter());
+    if (kind == QLatin1String("vendor"))
+        PELMO_CLEAR_VENDOR_PRINTER();
+    auto w = WindowPrinting::windowWithPicture(*m_home, paper);
+    QVERIFY(w);
+    const std::optional<std::pair<QSizeF, QRectF>> received = printOn(*w, kind, rowStart);
+    QVERIFY(received);
+    const auto &[page, box] = *received;
+    qInfo("%s: page %s, picture %+.2f, %+.2f mm from the rule", QTest::currentDataTag(),
+          qPrintable(sizeText(page)), box.left() - expected.left(), box.top() - expected.top());
+    // A size of the job's own CUPS cuts to whole points.
+    QVERIFY2(sameSize(page, pageMm, 25.4 / 72 + 0.1), qPrintable(sizeText(page)));
+    QVERIFY2(near(box, expected, RasterToleranceMm),
+             qPrintable(describe(box) + ", expected " + describe(expected)));
 }
 
 void PrintOnRasterTest::ownPageIsThePapersSize_data()

@@ -234,6 +234,9 @@ PrintPaint::Sheet PrintDevice::layOut(const PrintJob::Description &job)
     // The paper's own size; a file's page is all printable.
     const QPageLayout laid = m_printer->pageLayout();
     QSizeF paperMm = exactSizeMm(laid.pageSize());
+    // CUPS makes a sheet of whole points for a size of the job's own, whatever it is sent.
+    if (!isPdf() && laid.pageSize().key().startsWith(QLatin1String("Custom.")))
+        paperMm = QSizeF(laid.pageSize().sizePoints()) * (MmPerInch / 72);
     if (laid.orientation() == QPageLayout::Landscape)
         paperMm.transpose();
     PrintPaint::Sheet sheet{paperMm, m_printer->pageRect(QPrinter::Millimeter), QTransform()};
@@ -249,7 +252,11 @@ PrintPaint::Sheet PrintDevice::sheetFor(const PrintJob::Description &job)
 {
     if (!m_printer)
         return {};
-    return layOut(job);
+    // Only a look: the page stays as it was, for a job that leaves the paper alone.
+    const QPageLayout before = m_printer->pageLayout();
+    const PrintPaint::Sheet sheet = layOut(job);
+    m_printer->setPageLayout(before);
+    return sheet;
 }
 
 PrintDevice::JobResult PrintDevice::startJob(const PrintJob::Description &job,

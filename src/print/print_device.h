@@ -67,7 +67,8 @@ class PrintDevice
     // for, says the size it is.
     static QSizeF exactSizeMm(const QPageSize &size);
 
-    // The sheet the job's settings give on this printer: what the preview shows.
+    // The sheet the job's settings give on this printer: what the preview shows. The
+    // printer's page is left as it was.
     PrintPaint::Sheet sheetFor(const PrintJob::Description &job);
 
     enum class JobResult
