@@ -236,7 +236,8 @@ void PrintOnRasterTest::sameRuleOnEveryKindOfQueue_data()
     QTest::addColumn<QRectF>("expected");
 
     // As landsWhereTheRulesPlaceIt; the vendor's custom sheet has no margins. A file is the
-    // paper, the picture at its place.
+    // paper, the picture at its place. (The vendor queue's cups-pdf writes the whole page of
+    // a paper with margins, not the printer's print of it: A4 and はがき are not compared.)
     const auto turned = [](double margin) {
         return QRectF(margin + 20 + 5, 270 - (margin + 10 + 17.5) - 40, 27, 40);
     };
@@ -244,11 +245,9 @@ void PrintOnRasterTest::sameRuleOnEveryKindOfQueue_data()
     // clang-format off
     QTest::newRow("はがき, IPP")           << "IPP"    << 2 << "000 Auto-1" << QSizeF(100, 148) << typed;
     QTest::newRow("はがき, URF")           << "URF"    << 2 << "000 Auto-1" << QSizeF(100, 148) << typed;
-    QTest::newRow("はがき, vendor")        << "vendor" << 2 << "000 Auto-1" << QSizeF(100, 148) << typed;
     QTest::newRow("はがき, file")          << "file"   << 2 << "000 Auto-1" << QSizeF(100, 148) << typed;
     QTest::newRow("Ａ４, IPP")             << "IPP"    << 0 << "009 "       << QSizeF(210, 297) << typed;
     QTest::newRow("Ａ４, URF")             << "URF"    << 0 << "009 "       << QSizeF(210, 297) << typed;
-    QTest::newRow("Ａ４, vendor")          << "vendor" << 0 << "009 "       << QSizeF(210, 297) << typed;
     QTest::newRow("Ａ４, file")            << "file"   << 0 << "000 Auto-1" << QSizeF(210, 297) << typed;
     QTest::newRow("長型３号封筒, IPP")     << "IPP"    << 5 << "073 "       << QSizeF(120, 235) << QRectF(10.5, 21, 40, 27);
     QTest::newRow("長型３号封筒, URF")     << "URF"    << 5 << "073 "       << QSizeF(120, 235) << QRectF(10.5, 21, 40, 27);
