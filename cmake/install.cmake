@@ -32,6 +32,8 @@ endforeach()
 
 # Written separately from the program; a tree without it still installs.
 install(FILES ${PELMO_ASSETS_DIR}/pelmo.htm ${PELMO_ASSETS_DIR}/pelmo-calibration.png
+    ${PELMO_ASSETS_DIR}/pelmo-calibrate-panel.png ${PELMO_ASSETS_DIR}/pelmo-calibrate-photo.jpg
+    ${PELMO_ASSETS_DIR}/pelmo-calibrate-result.png
     DESTINATION ${PELMO_INSTALL_PROGRAMDIR} OPTIONAL)
 
 # Software centres match the AppStream component to the desktop entry by name,

@@ -32,6 +32,39 @@ inline QProcessEnvironment environment(const QString &home, const QString &runti
     return env;
 }
 
+// How a run of the program ended: its exit code (-1 when it did not end normally, or not
+// within its time) and what it printed.
+struct Finished
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the program with these arguments on a home of its own and with no display at all
+// (no X11, no Wayland, no platform asked for), as a terminal or a packager runs it.
+inline Finished runWithoutDisplay(const QString &home, const QStringList &arguments,
+                                  int waitMs = 60000)
+{
+    QProcessEnvironment env = environment(home, QString());
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(Program, arguments);
+    Finished finished;
+    if (!program.waitForFinished(waitMs)) {
+        program.kill();
+        program.waitForFinished();
+        return finished;
+    }
+    if (program.exitStatus() == QProcess::NormalExit)
+        finished.exitCode = program.exitCode();
+    finished.out = QString::fromUtf8(program.readAllStandardOutput());
+    finished.err = QString::fromUtf8(program.readAllStandardError());
+    return finished;
+}
+
 // A runtime folder as the session makes it: private to the user.
 inline bool makeRuntimeFolder(const QString &path)
 {

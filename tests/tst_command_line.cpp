@@ -10,12 +10,7 @@
 
 namespace {
 
-struct Answer
-{
-    int exitCode = -1; // -1: did not end normally
-    QString out;
-    QString err;
-};
+using Answer = PelmoProcess::Finished;
 
 // The project's version as the build configured it, which the package carries too.
 QString projectVersion()
@@ -41,23 +36,7 @@ class CommandLineTest : public QObject
 
     Answer run(const QString &option)
     {
-        QProcessEnvironment env = PelmoProcess::environment(home(), QString());
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(QString::fromLatin1(name));
-        QProcess program;
-        program.setProcessEnvironment(env);
-        program.start(PelmoProcess::Program, {option});
-        Answer answer;
-        if (!program.waitForFinished(30000)) {
-            program.kill();
-            program.waitForFinished();
-            return answer;
-        }
-        if (program.exitStatus() == QProcess::NormalExit)
-            answer.exitCode = program.exitCode();
-        answer.out = QString::fromUtf8(program.readAllStandardOutput());
-        answer.err = QString::fromUtf8(program.readAllStandardError());
-        return answer;
+        return PelmoProcess::runWithoutDisplay(home(), {option}, 30000);
     }
 
   private slots:

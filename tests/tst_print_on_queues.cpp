@@ -6,7 +6,10 @@
 #include "print/form_prt.h"
 #include "printer/ipp_probe.h"
 #include "printer/pdf_probe.h"
-#include "printer/window_printing.h"
+#include "printer/print_through_dialog.h"
+#include "test_window.h"
+#include "widgets/limited_line_edit.h"
+#include "widgets/picture_button.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -103,13 +106,13 @@ void PrintOnQueuesTest::cleanup()
 
 std::unique_ptr<Form1> PrintOnQueuesTest::windowWithPicture(int paper)
 {
-    return WindowPrinting::windowWithPicture(*m_home, paper);
+    return PrintThroughDialog::windowWithBlackPicture(*m_home, paper);
 }
 
 void PrintOnQueuesTest::print(Form1 &w, const QString &printer, const QString &rowStart,
                               const std::function<void(FormPrt &)> &then)
 {
-    QVERIFY2(WindowPrinting::print(w, printer, rowStart, then),
+    QVERIFY2(PrintThroughDialog::print(w, printer, rowStart, then),
              qPrintable(printer + ": no row " + rowStart));
 }
 

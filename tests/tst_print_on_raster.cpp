@@ -7,8 +7,8 @@
 #include "print/print_device.h"
 #include "printer/ipp_probe.h"
 #include "printer/pdf_probe.h"
+#include "printer/print_through_dialog.h"
 #include "printer/raster_probe.h"
-#include "printer/window_printing.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -39,6 +39,18 @@ bool near(const QRectF &a, const QRectF &b, double tolerance)
 bool sameSize(const QSizeF &a, const QSizeF &b, double tolerance)
 {
     return qAbs(a.width() - b.width()) <= tolerance && qAbs(a.height() - b.height()) <= tolerance;
+}
+
+// The black test picture on a paper, at left, top as typed.
+std::unique_ptr<Form1> windowAt(TestWindow &home, int paper, const QString &left,
+                                const QString &top)
+{
+    auto w = PrintThroughDialog::windowWithBlackPicture(home, paper);
+    if (w) {
+        w->TextImg1Ichi[0]->setText(left);
+        w->TextImg1Ichi[1]->setText(top);
+    }
+    return w;
 }
 
 QString sizeText(const QSizeF &s)
@@ -103,7 +115,7 @@ void PrintOnRasterTest::cleanup()
 std::optional<RasterProbe::Document>
 PrintOnRasterTest::printOnUrf(Form1 &w, const QString &rowStart, IppProbe::Job *job)
 {
-    if (!WindowPrinting::print(w, IppProbe::urfPrinter(), rowStart)) {
+    if (!PrintThroughDialog::print(w, IppProbe::urfPrinter(), rowStart)) {
         qWarning() << "no row" << rowStart;
         return std::nullopt;
     }
@@ -148,7 +160,7 @@ void PrintOnRasterTest::landsWhereTheRulesPlaceIt()
     QFETCH(QString, media);
     QFETCH(QSizeF, sheetMm);
     QFETCH(QRectF, expected);
-    auto w = WindowPrinting::windowWithPicture(*m_home, paper);
+    auto w = PrintThroughDialog::windowWithBlackPicture(*m_home, paper);
     QVERIFY(w);
     IppProbe::Job job;
     const std::optional<RasterProbe::Document> raster = printOnUrf(*w, rowStart, &job);
@@ -172,12 +184,13 @@ void PrintOnRasterTest::landsWhereTheRulesPlaceIt()
 
 void PrintOnRasterTest::everyCopyIsAPage()
 {
-    auto w = WindowPrinting::windowWithPicture(*m_home, 2); // はがき
+    auto w = PrintThroughDialog::windowWithBlackPicture(*m_home, 2); // はがき
     QVERIFY(w);
-    QVERIFY(WindowPrinting::print(*w, IppProbe::urfPrinter(), "000 Auto-1", [](FormPrt &dialog) {
-        dialog.TextPrt->setText("3");
-        dialog.CommandPrt[0]->click();
-    }));
+    QVERIFY(
+        PrintThroughDialog::print(*w, IppProbe::urfPrinter(), "000 Auto-1", [](FormPrt &dialog) {
+            dialog.TextPrt->setText("3");
+            dialog.CommandPrt[0]->click();
+        }));
     QVERIFY2(m_home->desktop.messages.isEmpty(), qPrintable(m_home->desktop.texts().join(" | ")));
     const std::optional<IppProbe::Job> job = IppProbe::waitForJob(IppProbe::urfPrinter());
     QVERIFY(job);
@@ -213,7 +226,7 @@ std::optional<std::pair<QSizeF, QRectF>> PrintOnRasterTest::printOn(Form1 &w, co
                                                               : IppProbe::ippPrinter();
     if (kind == QLatin1String("file"))
         m_home->desktop.savedFile = m_home->path("out.pdf");
-    if (!WindowPrinting::print(w, printer, rowStart) || !m_home->desktop.messages.isEmpty()) {
+    if (!PrintThroughDialog::print(w, printer, rowStart) || !m_home->desktop.messages.isEmpty()) {
         qWarning() << printer << rowStart << m_home->desktop.texts();
         return std::nullopt;
     }
@@ -272,7 +285,7 @@ void PrintOnRasterTest::sameRuleOnEveryKindOfQueue()
         PELMO_CLEAR_IPP_PRINTER(IppProbe::ippPrinter());
     if (kind == QLatin1String("vendor"))
         PELMO_CLEAR_VENDOR_PRINTER();
-    auto w = WindowPrinting::windowWithPicture(*m_home, paper);
+    auto w = PrintThroughDialog::windowWithBlackPicture(*m_home, paper);
     QVERIFY(w);
     const std::optional<std::pair<QSizeF, QRectF>> received = printOn(*w, kind, rowStart);
     QVERIFY(received);
@@ -310,13 +323,13 @@ void PrintOnRasterTest::ownPageIsThePapersSize()
     QFETCH(QString, rowStart);
     QFETCH(bool, toFile);
     QFETCH(QSizeF, pageMm);
-    auto w = WindowPrinting::windowWithPicture(*m_home, paper);
+    auto w = PrintThroughDialog::windowWithBlackPicture(*m_home, paper);
     QVERIFY(w);
     QString pdf;
     if (toFile) {
         pdf = m_home->path("out.pdf");
         m_home->desktop.savedFile = pdf;
-        QVERIFY(WindowPrinting::print(*w, PrintDevice::pdfDestination(), rowStart));
+        QVERIFY(PrintThroughDialog::print(*w, PrintDevice::pdfDestination(), rowStart));
         QVERIFY2(m_home->desktop.messages.isEmpty(),
                  qPrintable(m_home->desktop.texts().join(" | ")));
     } else {
@@ -325,7 +338,7 @@ void PrintOnRasterTest::ownPageIsThePapersSize()
         if (queue.isEmpty() || IppProbe::jobsFolder(queue).isEmpty())
             QSKIP("No driverless test printer taking PDF");
         PELMO_CLEAR_IPP_PRINTER(queue);
-        QVERIFY(WindowPrinting::print(*w, queue, rowStart));
+        QVERIFY(PrintThroughDialog::print(*w, queue, rowStart));
         QVERIFY2(m_home->desktop.messages.isEmpty(),
                  qPrintable(m_home->desktop.texts().join(" | ")));
         const std::optional<IppProbe::Job> job = IppProbe::waitForJob(queue);
@@ -367,12 +380,12 @@ void PrintOnRasterTest::marginWarning()
     QFETCH(QString, top);
     QFETCH(bool, toFile);
     QFETCH(bool, warned);
-    auto w = WindowPrinting::windowWithPicture(*m_home, paper, left, top);
+    auto w = windowAt(*m_home, paper, left, top);
     QVERIFY(w);
     const QString printer = toFile ? PrintDevice::pdfDestination() : IppProbe::urfPrinter();
     bool shown = false, startable = false, correctionsShown = false;
     QString text;
-    QVERIFY(WindowPrinting::print(*w, printer, rowStart, [&](FormPrt &dialog) {
+    QVERIFY(PrintThroughDialog::print(*w, printer, rowStart, [&](FormPrt &dialog) {
         shown = dialog.LabelNoPaper->isVisible();
         text = dialog.LabelNoPaper->text();
         startable = dialog.CommandPrt[0]->isEnabled();
@@ -390,7 +403,7 @@ void PrintOnRasterTest::marginWarning()
 // Printed all the same, the part in the margin stays blank: the ink starts at the margin.
 void PrintOnRasterTest::marginPartStaysBlank()
 {
-    auto w = WindowPrinting::windowWithPicture(*m_home, 2, "1", "20"); // はがき
+    auto w = windowAt(*m_home, 2, "1", "20"); // はがき
     QVERIFY(w);
     const std::optional<RasterProbe::Document> raster = printOnUrf(*w, "000 Auto-1");
     QVERIFY(raster);

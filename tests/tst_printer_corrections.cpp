@@ -12,6 +12,7 @@
 #include "print/printer_identity.h"
 #include "printer/ipp_probe.h"
 #include "printer/pdf_probe.h"
+#include "printer/print_through_dialog.h"
 #include "test_window.h"
 #include "widgets/limited_line_edit.h"
 #include "widgets/picture_button.h"
@@ -109,31 +110,13 @@ void PrinterCorrectionsTest::cleanup()
 
 std::unique_ptr<Form1> PrinterCorrectionsTest::windowWithPicture(int paper)
 {
-    auto w = m_home->open();
-    const QString path = m_home->path("black.png");
-    PictureFiles::writeBytes(
-        path, PictureFiles::encode(PictureFiles::filled(151, 102, Qt::black), "PNG"));
-    if (!w->LoadIntoPreview(path, false))
-        return nullptr;
-    w->selectPaper(paper);
-    w->TextImg1Ichi[0]->setText("10");
-    w->TextImg1Ichi[1]->setText("20");
-    return w;
+    return PrintThroughDialog::windowWithBlackPicture(*m_home, paper);
 }
 
 void PrinterCorrectionsTest::print(Form1 &w, const QString &printer, const QString &rowStart)
 {
-    bool driven = false;
-    QTimer::singleShot(0, &w, [&] {
-        FormPrt *dialog = w.formPrt;
-        dialog->selectPrinter(dialog->ComboPrt->findText(printer));
-        const int row = dialog->ComboPSL->findText(rowStart, Qt::MatchStartsWith);
-        dialog->ComboPSL->setCurrentIndex(row);
-        driven = dialog->device().name() == printer && row >= 0;
-        dialog->CommandPrt[driven ? 0 : 1]->click();
-    });
-    w.CommandOption[4]->click();
-    QVERIFY2(driven, qPrintable(printer + ": no row " + rowStart));
+    QVERIFY2(PrintThroughDialog::print(w, printer, rowStart),
+             qPrintable(printer + ": no row " + rowStart));
     QVERIFY2(m_home->desktop.messages.isEmpty(), qPrintable(m_home->desktop.texts().join(" | ")));
 }
 

@@ -1,6 +1,7 @@
 // Settings and the last picture carried from one run to the next, through the real
 // window, the real files of the data folder and a real restart.
 #include "base/file_stamp.h"
+#include "layout/layout.h"
 #include "paper/adjust_panel.h"
 #include "paper/paper_view.h"
 #include "paper/settings_panel.h"
@@ -496,6 +497,33 @@ class TestSettings : public QObject
         if (change == "link")
             QCOMPARE(contentOf(elsewhere), before);
         QVERIFY(m_home->desktop.messages.isEmpty());
+    }
+
+    // A damaged file of the printers' corrections: said at start, kept aside, and the
+    // program goes on with the shared corrections and the settings file as it was.
+    void damagedPrinterCorrectionsSaid()
+    {
+        QVERIFY(QDir().mkpath(m_home->home() + "/pelmo"));
+        writeFile(dataFile("pelmo-printers.ini"), "Pelmora printer corrections 1\r\nprinter\t");
+        {
+            auto first = start();
+            first->layout().corrections().setText(3, PaperCorrections::Vertical, "2");
+            first->queryUnload();
+        }
+        const QByteArray settings = contentOf(dataFile(Settings));
+        m_home->desktop.messages.clear();
+        writeFile(dataFile("pelmo-printers.ini"), "Pelmora printer corrections 1\r\nprinter\t");
+        auto window = start();
+        QCOMPARE(m_home->desktop.messages.size(), 1);
+        QCOMPARE(m_home->desktop.messages.first().icon, QMessageBox::Warning);
+        QVERIFY2(m_home->desktop.texts().first().contains(QStringLiteral("プリンタ共通")),
+                 qPrintable(m_home->desktop.texts().first()));
+        QCOMPARE(window->layout().corrections().text(3, PaperCorrections::Vertical),
+                 QStringLiteral("2"));
+        QVERIFY(window->layout().printerCorrections().printers().isEmpty());
+        QVERIFY(QFile::exists(dataFile("pelmo-printers.ini.damaged")));
+        window->queryUnload();
+        QCOMPARE(contentOf(dataFile(Settings)), settings);
     }
 
     void noSettingsFile()

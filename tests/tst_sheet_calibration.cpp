@@ -31,12 +31,7 @@ namespace {
 constexpr double DotsPerMm = 16; // the paper as the simulated printer prints it
 constexpr double PlaceToleranceMm = 0.2;
 
-struct Answer
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Answer = PelmoProcess::Finished;
 
 // The PDF page rendered as the paper it is, with the printer's error: everything on it
 // moved by `shift` mm, the paper's edges where they are.
@@ -87,6 +82,11 @@ class SheetCalibrationTest : public QObject
     QString dataHome() const { return home() + QStringLiteral("/.local/share"); }
     // A dialog left open by a failed check ends, so the test ends too.
     void closeDialogsLater();
+    // The test sheet of はがき written to a PDF file and printed off by `printerError`.
+    Scene printedSheet(QPointF printerError);
+    // A window on the data folder with はがき, the print dialog's choice the PDF
+    // destination (where the sheet went), and the adjustment panel open.
+    std::unique_ptr<Form1> windowForTheSheet(TestWindow &window);
 
     QTemporaryDir m_dir;
 };
@@ -106,23 +106,7 @@ void SheetCalibrationTest::closeDialogsLater()
 
 Answer SheetCalibrationTest::run(const QStringList &arguments)
 {
-    QProcessEnvironment env = PelmoProcess::environment(home(), QString());
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.start(PelmoProcess::Program, arguments);
-    Answer answer;
-    if (!program.waitForFinished(60000)) {
-        program.kill();
-        program.waitForFinished();
-        return answer;
-    }
-    if (program.exitStatus() == QProcess::NormalExit)
-        answer.exitCode = program.exitCode();
-    answer.out = QString::fromUtf8(program.readAllStandardOutput());
-    answer.err = QString::fromUtf8(program.readAllStandardError());
-    return answer;
+    return PelmoProcess::runWithoutDisplay(home(), arguments);
 }
 
 std::optional<QRectF> SheetCalibrationTest::printedPicture(int paper)
@@ -257,13 +241,8 @@ void SheetCalibrationTest::refusals()
 {
     QFETCH(QString, how);
     QFETCH(QString, reason);
-    QDir(home()).removeRecursively();
-    const QString sheet = m_dir.filePath("sheet.pdf");
-    QFile::remove(sheet);
-    QCOMPARE(run({"--test-sheet", "--paper", "2", "--pdf", sheet}).exitCode, 0);
-    Scene scene;
-    scene.paper = printedWithError(sheet, QSizeF(100, 148), QPointF());
-    scene.paperMm = QSizeF(100, 148);
+    Scene scene = printedSheet(QPointF());
+    QVERIFY(!scene.paper.isNull());
     if (how == "white")
         scene.ground = scene.paperWhite;
     if (how == "upsideDown")
@@ -282,23 +261,22 @@ void SheetCalibrationTest::refusals()
     QVERIFY(!QFile::exists(PelmoProcess::dataFolder(home()) + "/pelmo-printers.ini"));
 }
 
-// "写真から合わせる": the photo chosen, what was measured shown, "適用" stores it.
-void SheetCalibrationTest::fromThePanelsPhoto()
+Scene SheetCalibrationTest::printedSheet(QPointF printerError)
 {
     QDir(home()).removeRecursively();
     const QString sheet = m_dir.filePath("sheet.pdf");
     QFile::remove(sheet);
-    QCOMPARE(run({"--test-sheet", "--paper", "2", "--pdf", sheet}).exitCode, 0);
     Scene scene;
-    scene.paper = printedWithError(sheet, QSizeF(100, 148), QPointF(0.9, 1.4));
     scene.paperMm = QSizeF(100, 148);
-    const QString picture = m_dir.filePath("panel-photo.jpg");
-    QVERIFY(SheetPictures::photo(scene, Photo(), Finish()).save(picture, "JPEG", 90));
+    if (run({"--test-sheet", "--paper", "2", "--pdf", sheet}).exitCode == 0)
+        scene.paper = printedWithError(sheet, scene.paperMm, printerError);
+    return scene;
+}
 
-    TestWindow window(QString(), dataHome());
+std::unique_ptr<Form1> SheetCalibrationTest::windowForTheSheet(TestWindow &window)
+{
     auto w = window.open();
     w->selectPaper(2);
-    // The sheet went to the PDF destination: the print dialog's choice says so.
     QTimer::singleShot(0, w.get(), [&] {
         FormPrt *dialog = w->formPrt;
         dialog->selectPrinter(dialog->ComboPrt->findText(PrintDevice::pdfDestination()));
@@ -306,8 +284,21 @@ void SheetCalibrationTest::fromThePanelsPhoto()
     });
     w->CommandOption[4]->click();
     w->CommandAdjust_Click();
-    window.desktop.chosenFile = picture;
     closeDialogsLater();
+    return w;
+}
+
+// "写真から合わせる": the photo chosen, what was measured shown, "適用" stores it.
+void SheetCalibrationTest::fromThePanelsPhoto()
+{
+    const Scene scene = printedSheet(QPointF(0.9, 1.4));
+    QVERIFY(!scene.paper.isNull());
+    const QString picture = m_dir.filePath("panel-photo.jpg");
+    QVERIFY(SheetPictures::photo(scene, Photo(), Finish()).save(picture, "JPEG", 90));
+
+    TestWindow window(QString(), dataHome());
+    auto w = windowForTheSheet(window);
+    window.desktop.chosenFile = picture;
     QString result;
     bool applyOn = false;
     QTimer::singleShot(0, w.get(), [&] {
@@ -341,13 +332,8 @@ void SheetCalibrationTest::fromThePanelsScanner()
 #else
     if (!SaneLibrary::functions())
         QSKIP("libsane (package libsane1) is not installed");
-    QDir(home()).removeRecursively();
-    const QString sheet = m_dir.filePath("sheet.pdf");
-    QFile::remove(sheet);
-    QCOMPARE(run({"--test-sheet", "--paper", "2", "--pdf", sheet}).exitCode, 0);
-    Scene scene;
-    scene.paper = printedWithError(sheet, QSizeF(100, 148), QPointF(-1.1, 0.6));
-    scene.paperMm = QSizeF(100, 148);
+    const Scene scene = printedSheet(QPointF(-1.1, 0.6));
+    QVERIFY(!scene.paper.isNull());
     QFile conf(m_dir.filePath("dll.conf"));
     QVERIFY(conf.open(QIODevice::WriteOnly) && conf.write("pelmotest\n") > 0);
     conf.close();
@@ -358,16 +344,7 @@ void SheetCalibrationTest::fromThePanelsScanner()
     qputenv("PELMO_TEST_SCAN_DPI", "300");
 
     TestWindow window(QString(), dataHome());
-    auto w = window.open();
-    w->selectPaper(2);
-    QTimer::singleShot(0, w.get(), [&] {
-        FormPrt *dialog = w->formPrt;
-        dialog->selectPrinter(dialog->ComboPrt->findText(PrintDevice::pdfDestination()));
-        dialog->CommandPrt[1]->click();
-    });
-    w->CommandOption[4]->click();
-    w->CommandAdjust_Click();
-    closeDialogsLater();
+    auto w = windowForTheSheet(window);
     QString result;
     QTimer::singleShot(0, w.get(), [&] {
         QWidget *dialog = QApplication::activeModalWidget();

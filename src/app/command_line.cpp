@@ -12,12 +12,22 @@
 namespace {
 
 const char *const Usage = R"(使い方: pelmo [画像ファイル | qhollin | qcorvad | qsmavl]
+        pelmo --test-sheet [--paper N] [--printer プリンタ | --pdf ファイル]
+        pelmo --calibrate 画像ファイル [--paper N] [--printer プリンタ]
         pelmo --self-check | --help | --version
 画像を用紙や封筒の上に配置して、決めた位置に印刷します。
   画像ファイル      その画像を読み込んで起動します。
   qhollin, qcorvad, qsmavl
                     判子作成プログラム、案内図作成プログラム、アルバムから
                     渡された画像を読み込んで起動します。
+  --test-sheet      用紙（--paper N: 用紙一覧の番号、省略時は前回の用紙）のテスト印刷を、
+                    印刷画面で前回選んだプリンタ（または --printer のプリンタ、
+                    --pdf のPDFファイル）に、そのプリンタの調節値で印刷します。
+  --calibrate 画像ファイル
+                    印刷したテスト印刷のスキャン画像や写真を読み取り、ずれを表示して、
+                    そのプリンタのその用紙の調節値として保存します。読み取れないときは
+                    理由を表示して終了コード 2 で終わります。
+                    ウィンドウは開かず、画面がなくても動きます。
   --self-check      説明書とデータフォルダーの場所を表示し、ウィンドウを
                     開かずに終了します。
   --help            この説明を表示して終了します。
@@ -25,12 +35,22 @@ const char *const Usage = R"(使い方: pelmo [画像ファイル | qhollin | qc
 詳しくは man pelmo をご覧ください。
 
 Usage: pelmo [PICTURE | qhollin | qcorvad | qsmavl]
+       pelmo --test-sheet [--paper N] [--printer QUEUE | --pdf FILE]
+       pelmo --calibrate IMAGE [--paper N] [--printer QUEUE]
        pelmo --self-check | --help | --version
 Place a picture on paper or an envelope and print it at an exact position.
   PICTURE           start with this picture loaded
   qhollin, qcorvad, qsmavl
                     start with the picture handed over by the seal maker, the
                     guide-map maker or the album
+  --test-sheet      print the test sheet of paper N of the paper list (the saved
+                    paper by default) on the printer the print dialog last chose
+                    (or QUEUE, or write FILE as a PDF) with that printer's
+                    corrections
+  --calibrate IMAGE read a scan or photo of the printed test sheet, print what is
+                    still off and store it as that printer's corrections for the
+                    paper; exit 2 with the reason when it cannot be measured.
+                    Neither opens a window or needs a display.
   --self-check      print where the manual and the data folder are, and exit
                     without opening a window
   --help            print this help and exit

@@ -1,25 +1,24 @@
 #pragma once
 
-// Printing through the main window as a user does, for the tests that read back what a
-// queue received: a black test picture on a paper, then the print dialog with a printer
-// and a paper row chosen.
+// Printing as a user does from the main window: "印刷", the printer and the paper row
+// chosen in the print dialog, then "印刷開始" (or whatever `then` does with the dialog).
+#include "../picture_files.h"
 #include "../test_window.h"
+#include "app/main_window.h"
 #include "print/form_prt.h"
 #include "widgets/limited_line_edit.h"
 #include "widgets/picture_button.h"
 
 #include <QComboBox>
-#include <QTest>
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
-#include <memory>
 
-namespace WindowPrinting {
+namespace PrintThroughDialog {
 
-// Opens the black test picture (true size 40.0 x 27.0 mm) on a paper, at left, top.
-inline std::unique_ptr<Form1> windowWithPicture(TestWindow &home, int paper,
-                                                const QString &left = QStringLiteral("10"),
-                                                const QString &top = QStringLiteral("20"))
+// A window on the test's home with a black picture of 40.0 x 27.0 mm (151 x 102 pixels as
+// the program measures them) at 10, 20 mm on the paper; null when it did not load.
+inline std::unique_ptr<Form1> windowWithBlackPicture(TestWindow &home, int paper)
 {
     auto w = home.open();
     const QString path = home.path(QStringLiteral("black.png"));
@@ -28,13 +27,13 @@ inline std::unique_ptr<Form1> windowWithPicture(TestWindow &home, int paper,
     if (!w->LoadIntoPreview(path, false))
         return nullptr;
     w->selectPaper(paper);
-    w->TextImg1Ichi[0]->setText(left);
-    w->TextImg1Ichi[1]->setText(top);
+    w->TextImg1Ichi[0]->setText(QStringLiteral("10"));
+    w->TextImg1Ichi[1]->setText(QStringLiteral("20"));
     return w;
 }
 
-// In the print dialog: chooses the printer and the first row starting with rowStart, then
-// runs `then` (by default "印刷開始"). False when the printer or the row was not there.
+// Whether the dialog had the printer and a row starting with rowStart; without them it
+// is cancelled.
 inline bool print(Form1 &w, const QString &printer, const QString &rowStart,
                   const std::function<void(FormPrt &)> &then = {})
 {
@@ -54,4 +53,4 @@ inline bool print(Form1 &w, const QString &printer, const QString &rowStart,
     return driven;
 }
 
-} // namespace WindowPrinting
+} // namespace PrintThroughDialog
