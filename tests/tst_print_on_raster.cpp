@@ -5,6 +5,7 @@
 // dialog's word on a picture partly in the printer's margin.
 #include "print/form_prt.h"
 #include "print/print_device.h"
+#include "print/print_preview.h"
 #include "printer/ipp_probe.h"
 #include "printer/pdf_probe.h"
 #include "printer/print_through_dialog.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -78,6 +80,7 @@ class PrintOnRasterTest : public QObject
     void marginWarning_data();
     void marginWarning();
     void marginPartStaysBlank();
+    void previewShowsTheLostPart();
 
   private:
     // Prints the window's layout on the URF printer: the one job's raster.
@@ -413,6 +416,36 @@ void PrintOnRasterTest::marginPartStaysBlank()
     QVERIFY2(box->left() > MarginMm - RasterToleranceMm && box->left() < MarginMm + 0.2,
              qPrintable(describe(*box)));
     QVERIFY2(qAbs(box->right() - 41) < RasterToleranceMm, qPrintable(describe(*box)));
+}
+
+// The preview shows the part in the margin, pale and hatched, and says why.
+void PrintOnRasterTest::previewShowsTheLostPart()
+{
+    auto w = windowAt(*m_home, 2, "1", "20"); // はがき, 2 mm of it in the margin
+    QVERIFY(w);
+    constexpr double DotsPerMm = 10;
+    QImage page;
+    QString caption;
+    QVERIFY(
+        PrintThroughDialog::print(*w, IppProbe::urfPrinter(), "000 Auto-1", [&](FormPrt &dialog) {
+            QTimer::singleShot(0, w.get(), [&] {
+                PrintPreview *preview = w->printPreview;
+                QVERIFY(preview && preview->isVisible());
+                page = preview->pageImage(0, DotsPerMm);
+                if (const auto *label = preview->findChild<QLabel *>("PreviewCaption"))
+                    caption = label->text();
+                preview->closeButton()->click();
+            });
+            dialog.CommandPreview->click();
+            dialog.CommandPrt[1]->click();
+        }));
+    QVERIFY(!page.isNull());
+    QVERIFY2(caption.contains("斜線の部分は印刷できない余白にかかり"), qPrintable(caption));
+    QVERIFY2(caption.contains("PDFを受け付けないプリンタでは"), qPrintable(caption));
+    // 2 mm from the edge the picture shows pale; 5 mm from it, past the margin, it prints.
+    const int inMargin = qGray(page.pixel(int(2 * DotsPerMm), int(30 * DotsPerMm)));
+    QVERIFY2(inMargin >= 128 && inMargin < 250, qPrintable(QString::number(inMargin)));
+    QCOMPARE(qGray(page.pixel(int(5 * DotsPerMm), int(30 * DotsPerMm))), 0);
 }
 
 QTEST_MAIN(PrintOnRasterTest)

@@ -24,7 +24,7 @@ QString mmText(double mm)
 } // namespace
 
 PrintPreview::PrintPreview(const PrintPaint::Sheet &sheet, const PrintJob::Description &job,
-                           const QImage &picture, QWidget *parent)
+                           const QImage &picture, QWidget *parent, const QString &note)
     : QDialog(parent), m_sheet(sheet), m_job(job), m_picture(picture)
 {
     setObjectName(QStringLiteral("PrintPreview"));
@@ -40,6 +40,8 @@ PrintPreview::PrintPreview(const PrintPaint::Sheet &sheet, const PrintJob::Descr
                               .arg(pageCount());
     if (PrintPaint::reachesIntoMargin(sheet, job))
         captionText += QStringLiteral("\n斜線の部分は印刷できない余白にかかり、印刷されません");
+    if (!note.isEmpty())
+        captionText += u'\n' + note;
     auto *caption = new QLabel(captionText, this);
     caption->setObjectName(QStringLiteral("PreviewCaption"));
     caption->setWordWrap(true);
