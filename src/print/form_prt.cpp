@@ -280,11 +280,6 @@ void FormPrt::setJobLayout(const JobLayout &layout)
     showPaperAvailability();
 }
 
-void FormPrt::setJobLayout(const PrintJob::LayoutTexts &layout)
-{
-    setJobLayout([layout](const QString &) { return layout; });
-}
-
 void FormPrt::showPaperAvailability()
 {
     std::optional<PrintJob::LayoutTexts> layout;

@@ -45,7 +45,6 @@ class FormPrt : public QDialog
     // have no sheet for its paper, or when part of the picture falls in the margin.
     using JobLayout = std::function<PrintJob::LayoutTexts(const QString &printerIdentity)>;
     void setJobLayout(const JobLayout &layout);
-    void setJobLayout(const PrintJob::LayoutTexts &layout);
     // The warning of a paper the printer lacks, or an empty text when it has one.
     static QString missingPaperText(const PrintJob::LayoutTexts &layout,
                                     const PrintJob::DialogChoice &choice,

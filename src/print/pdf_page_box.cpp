@@ -47,17 +47,17 @@ bool writeExactBox(QByteArray &pdf, const QSizeF &paperMm)
 {
     const QSizeF whole = wholePointSheet(paperMm);
     const QSizeF exact = toPoints(paperMm);
-    QByteArray out = pdf;
+    const QByteArray mediaBox = qtBox("/MediaBox", whole);
     // Later versions of Qt write a TrimBox beside the MediaBox.
-    for (const char *name : {"/MediaBox", "/TrimBox"}) {
-        const QByteArray from = qtBox(name, whole);
-        const QByteArray to = exactBox(name, whole, exact, from.size());
-        const bool required = qstrcmp(name, "/MediaBox") == 0;
-        if (to.size() != from.size() || (required && !out.contains(from)))
-            return false;
-        out.replace(from, to);
-    }
-    pdf = out;
+    const QByteArray trimBox = qtBox("/TrimBox", whole);
+    const QByteArray exactMedia = exactBox("/MediaBox", whole, exact, mediaBox.size());
+    const QByteArray exactTrim = exactBox("/TrimBox", whole, exact, trimBox.size());
+    if (exactMedia.size() != mediaBox.size() || exactTrim.size() != trimBox.size() ||
+        !pdf.contains(mediaBox))
+        return false;
+    // Of the same length, in place: a photo's document is large.
+    pdf.replace(mediaBox, exactMedia);
+    pdf.replace(trimBox, exactTrim);
     return true;
 }
 
