@@ -6,4 +6,5 @@ RUN_PACKAGES=(cups-client libheif1 liblcms2-2 libjpeg62-turbo qt6-translations-l
     qt6-wayland)
 TEST_PACKAGES=(cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils xvfb xauth
     cups-ipp-utils printer-driver-gutenprint dbus-daemon
-    desktop-file-utils appstream lintian man-db ccache libgs-common weston)
+    desktop-file-utils appstream lintian man-db ccache libgs-common weston ghostscript cups-filters
+    cups-filters-core-drivers)

@@ -8,6 +8,8 @@
 #   PELMO_IPP_JOBS              one folder per job it received: document + attributes
 #   PELMO_IPP_NOCUSTOM_PRINTER  the same printer without user-defined sizes and 長形3号
 #   PELMO_IPP_NOCUSTOM_JOBS     its job folders
+#   PELMO_URF_PRINTER           a driverless queue whose printer takes no PDF, only raster
+#   PELMO_URF_JOBS              its job folders: the URF or PWG raster CUPS made
 #   PELMO_VENDOR_PRINTER        a queue on a Gutenprint Epson PPD, printing to PDF
 #   PELMO_VENDOR_PDF_DIR        where its PDFs land
 pelmo_cups_running() {

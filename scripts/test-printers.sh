@@ -1,14 +1,17 @@
 # Sourced by start-cups.sh once CUPS runs: the test printers of the kinds people have
 # besides the PDF test printer.
-#  - Two driverless IPP Everywhere printers made with CUPS' printer simulator
+#  - Three driverless IPP Everywhere printers made with CUPS' printer simulator
 #    (ippeveprinter) on localhost, as a Japanese home inkjet; CUPS makes their queues
-#    itself (lpadmin -m everywhere). Each keeps every job it receives in a folder.
+#    itself (lpadmin -m everywhere). Each keeps every job it receives in a folder. The
+#    third takes no PDF, only Apple and PWG raster and JPEG, so CUPS rasterises each page
+#    for it (pdftopdf, Ghostscript, rastertopwg) as for most home inkjets.
 #  - A queue on a vendor PPD from Gutenprint (an Epson photo inkjet sold in Japan),
 #    with its driver filters taken out so that cups-pdf writes the page as a PDF.
 # Sourcing again replaces the simulators with fresh ones and the queues with new ones.
 
 pelmo_ipp_port=8631
 pelmo_ipp_nocustom_port=8632
+pelmo_ipp_urf_port=8633
 pelmo_printers_state=/var/spool/pelmo-ipp
 pelmo_vendor_model=escp2-ep801a
 
@@ -59,8 +62,8 @@ CONF
     echo "$pid" >"$dir/dbus.pid"
 }
 
-# pelmo_start_ipp_printer NAME PORT JOBS [--no-custom]: one driverless printer that keeps
-# its jobs in JOBS, and its CUPS queue NAME.
+# pelmo_start_ipp_printer ROOT DIR NAME PORT JOBS [--no-custom|--urf]: one driverless
+# printer that keeps its jobs in JOBS, and its CUPS queue NAME.
 pelmo_start_ipp_printer() {
     local root=$1 dir=$2 name=$3 port=$4 jobs=$5 variant=${6:-} pid tries
     local state="$dir/$name"
@@ -69,7 +72,8 @@ pelmo_start_ipp_printer() {
     mkdir -p "$state.spool" "$jobs"
     chmod 0777 "$jobs"
     bash "$root/tests/printer/ipp-inkjet-attributes.sh" ${variant:+"$variant"} >"$state.conf" || return 1
-    # Advertising off (-r off); the jobs' documents and attributes go to JOBS through
+    # Advertising off (-r off); the formats it takes are in the attributes (ippeveprinter
+    # takes no -f beside -a). The jobs' documents and attributes go to JOBS through
     # the print command.
     DBUS_SYSTEM_BUS_ADDRESS="unix:path=$dir/bus" PELMO_IPP_JOBS="$jobs" \
         ippeveprinter -r off -n localhost -p "$port" -d "$state.spool" -a "$state.conf" \
@@ -136,12 +140,16 @@ pelmo_test_printers_setup() {
         "$dir/jobs-PelmoTestIPP" || return 1
     pelmo_start_ipp_printer "$root" "$dir" PelmoTestIPPNoCustom "$pelmo_ipp_nocustom_port" \
         "$dir/jobs-PelmoTestIPPNoCustom" --no-custom || return 1
+    pelmo_start_ipp_printer "$root" "$dir" PelmoTestURF "$pelmo_ipp_urf_port" \
+        "$dir/jobs-PelmoTestURF" --urf || return 1
     pelmo_add_vendor_queue "$dir" PelmoTestVendor /var/spool/pelmo-pdf-vendor || return 1
 
     export PELMO_IPP_PRINTER=PelmoTestIPP
     export PELMO_IPP_JOBS="$dir/jobs-PelmoTestIPP"
     export PELMO_IPP_NOCUSTOM_PRINTER=PelmoTestIPPNoCustom
     export PELMO_IPP_NOCUSTOM_JOBS="$dir/jobs-PelmoTestIPPNoCustom"
+    export PELMO_URF_PRINTER=PelmoTestURF
+    export PELMO_URF_JOBS="$dir/jobs-PelmoTestURF"
     export PELMO_VENDOR_PRINTER=PelmoTestVendor
     export PELMO_VENDOR_PDF_DIR="/var/spool/pelmo-pdf-vendor/$(id -un)"
 }

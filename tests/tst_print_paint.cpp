@@ -50,6 +50,9 @@ class PrintPaintTest : public QObject
     void turnedOntoTheSheet_data();
     void turnedOntoTheSheet();
     void everyCopyHasItsPage();
+    void marginReached_data();
+    void marginReached();
+    void marginPartShowsPale();
     void chartMarksStandAtTheirInset();
 };
 
@@ -154,6 +157,66 @@ void PrintPaintTest::chartMarksStandAtTheirInset()
     QVERIFY(qAbs(box->top() - expected.top()) <= pixel);
     QVERIFY(qAbs(box->right() - expected.right()) <= pixel);
     QVERIFY(qAbs(box->bottom() - expected.bottom()) <= pixel);
+}
+
+void PrintPaintTest::marginReached_data()
+{
+    QTest::addColumn<QRectF>("printable"); // on a 100 x 150 mm portrait sheet
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<QList<QRectF>>("pictures"); // one per copy, from the printable corner
+    QTest::addColumn<bool>("reaches");
+
+    const QRectF margins3(3, 3, 94, 144);
+    const QRectF uneven(4, 6, 90, 140);
+    const QRectF whole(0, 0, 100, 150);
+    using L = QList<QRectF>;
+    // clang-format off
+    QTest::newRow("filling the printable area")   << margins3 << false << L{{0, 0, 94, 144}}        << false;
+    QTest::newRow("0.1 mm into the left margin")  << margins3 << false << L{{-0.1, 10, 20, 10}}     << true;
+    QTest::newRow("flush with the right edge")    << margins3 << false << L{{74, 10, 20, 10}}       << false;
+    QTest::newRow("0.05 mm into the right margin") << margins3 << false << L{{74.05, 10, 20, 10}}   << true;
+    QTest::newRow("flush with the top edge")      << margins3 << false << L{{10, 0, 20, 10}}        << false;
+    QTest::newRow("0.05 mm into the top margin")  << margins3 << false << L{{10, -0.05, 20, 10}}    << true;
+    QTest::newRow("into the bottom margin")       << margins3 << false << L{{10, 134.1, 20, 10}}    << true;
+    QTest::newRow("wholly past the paper")        << margins3 << false << L{{-60, 10, 20, 10}}      << false;
+    QTest::newRow("only the second copy")         << margins3 << false << L{{10, 10, 20, 10}, {80, 10, 20, 10}} << true;
+    QTest::newRow("a file: all of it prints")     << whole    << false << L{{-5, -5, 20, 10}}       << false;
+    // A landscape page's printable area is the sheet's turned: 140 x 90.
+    QTest::newRow("landscape, filling it")        << uneven   << true  << L{{0, 0, 140, 90}}        << false;
+    QTest::newRow("landscape, 0.1 mm past its right") << uneven << true << L{{120.1, 10, 20, 10}}   << true;
+    QTest::newRow("landscape, 0.1 mm past its bottom") << uneven << true << L{{10, 80.1, 20, 10}}   << true;
+    // clang-format on
+}
+
+void PrintPaintTest::marginReached()
+{
+    QFETCH(QRectF, printable);
+    QFETCH(bool, landscape);
+    QFETCH(QList<QRectF>, pictures);
+    QFETCH(bool, reaches);
+    const QSizeF size(100, 150);
+    Description job;
+    job.pages = pictures;
+    const PrintPaint::Sheet sheet{size, printable,
+                                  PrintPaint::turnOntoSheet({landscape, false}, size, printable)};
+    QCOMPARE(PrintPaint::reachesIntoMargin(sheet, job), reaches);
+}
+
+void PrintPaintTest::marginPartShowsPale()
+{
+    const PrintPaint::Sheet sheet{QSizeF(100, 150), QRectF(5, 7, 90, 136)};
+    Description job;
+    // From 2 mm left of the printable area: 3 to 5 mm from the sheet's edge is margin.
+    job.pages = {QRectF(-2, 10, 20, 10)};
+    const QImage image = PrintPaint::renderSheet(sheet, DotsPerMm, job, 0, black(60, 80));
+    // Where it will not print the picture shows, yet lighter than anything that prints.
+    const int shown = qGray(image.pixel(4 * DotsPerMm, 22 * DotsPerMm));
+    QVERIFY2(shown < 250 && shown >= 128, qPrintable(QString::number(shown)));
+    QCOMPARE(qGray(image.pixel(10 * DotsPerMm, 22 * DotsPerMm)), 0);
+    // Inside the printable area, or with nothing in the margin, the margin stays white.
+    job.pages = {QRectF(0, 10, 20, 10)};
+    const QImage inside = PrintPaint::renderSheet(sheet, DotsPerMm, job, 0, black(60, 80));
+    QCOMPARE(qGray(inside.pixel(4 * DotsPerMm, 22 * DotsPerMm)), 255);
 }
 
 QTEST_MAIN(PrintPaintTest)

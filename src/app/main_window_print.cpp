@@ -27,7 +27,7 @@ void Form1::printCommand()
 {
     makePrintDialog();
     formPrt->TextPrt->setEnabled(true);
-    formPrt->setJobLayout(m_layout->printTexts());
+    formPrt->setJobLayout([this](const QString &printer) { return m_layout->printTexts(printer); });
     // The dialog's own answer: a stop from outside ends its loop without one, and then
     // nothing may be sent.
     const bool start = formPrt->exec() == QDialog::Accepted;

@@ -104,7 +104,14 @@ void PrintCommand::preview(Layout &layout, const QImage &picture, PrintPreview *
     layout.ApplyPaperAdjust();
     const PrintJob::Description job =
         PrintJob::compose(layout.printTexts(printerIdentity()), m_dialog.choice());
-    PrintPreview preview(m_dialog.device().sheetFor(job), job, picture, &m_dialog);
+    // A printer that takes no PDF has CUPS turn the page into dots, in whole points and
+    // whole dots.
+    const QString note =
+        m_dialog.device().isPdf()
+            ? QString()
+            : QStringLiteral("PDFを受け付けないプリンタでは、CUPSが画像を点に変換する際に"
+                             "0.3 mmほどずれることがあります");
+    PrintPreview preview(m_dialog.device().sheetFor(job), job, picture, &m_dialog, note);
     shown = &preview;
     preview.exec();
     shown = nullptr;

@@ -265,7 +265,16 @@ QString FormPrt::missingPaperText(const PrintJob::LayoutTexts &layout,
         .arg(PaperCatalogue::unpadded(PaperCatalogue::nameColumn(layout.paperRecord)));
 }
 
-void FormPrt::setJobLayout(const PrintJob::LayoutTexts &layout)
+QString FormPrt::marginText(const PrintJob::LayoutTexts &layout,
+                            const PrintJob::DialogChoice &choice, PrintDevice &device)
+{
+    const PrintJob::Description job = PrintJob::compose(layout, choice);
+    if (!PrintPaint::reachesIntoMargin(device.sheetFor(job), job))
+        return QString();
+    return QStringLiteral("画像の一部が印刷できない余白にかかっています");
+}
+
+void FormPrt::setJobLayout(const JobLayout &layout)
 {
     m_jobLayout = layout;
     showPaperAvailability();
@@ -273,14 +282,20 @@ void FormPrt::setJobLayout(const PrintJob::LayoutTexts &layout)
 
 void FormPrt::showPaperAvailability()
 {
-    const QString missing =
-        m_jobLayout ? missingPaperText(*m_jobLayout, choice(), m_device) : QString();
-    LabelNoPaper->setText(missing);
-    LabelNoPaper->setVisible(!missing.isEmpty());
-    const bool known = m_printerCorrections && m_jobLayout && missing.isEmpty();
+    std::optional<PrintJob::LayoutTexts> layout;
+    if (m_jobLayout)
+        layout = m_jobLayout(m_printerIdentity);
+    const PrintJob::DialogChoice chosen = choice();
+    const QString missing = layout ? missingPaperText(*layout, chosen, m_device) : QString();
+    // A picture partly in the margin still prints, less that part: a warning only.
+    const QString warning =
+        !missing.isEmpty() || !layout ? missing : marginText(*layout, chosen, m_device);
+    LabelNoPaper->setText(warning);
+    LabelNoPaper->setVisible(!warning.isEmpty());
+    const bool known = m_printerCorrections && layout && warning.isEmpty();
     if (known)
         LabelCorrections->setText(PrinterCorrections::summary(
-            m_printerCorrections->own(m_printerIdentity), m_jobLayout->paperIndex));
+            m_printerCorrections->own(m_printerIdentity), layout->paperIndex));
     LabelCorrections->setVisible(known);
     // Printing would put the picture on another sheet than the one laid out.
     CommandPrt[0]->setEnabled(missing.isEmpty());

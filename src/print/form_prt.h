@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -39,13 +40,19 @@ class FormPrt : public QDialog
     PrintDevice &device() { return m_device; }
     // What a job takes from the dialog as it now stands.
     PrintJob::DialogChoice choice() const;
-    // The layout the dialog is about to print: it says when the chosen printer and paper
-    // mode have no sheet for its paper.
-    void setJobLayout(const PrintJob::LayoutTexts &layout);
+    // The layout the dialog is about to print, as it stands for a printer (of the identity
+    // given: its own corrections): the dialog says when the chosen printer and paper mode
+    // have no sheet for its paper, or when part of the picture falls in the margin.
+    using JobLayout = std::function<PrintJob::LayoutTexts(const QString &printerIdentity)>;
+    void setJobLayout(const JobLayout &layout);
     // The warning of a paper the printer lacks, or an empty text when it has one.
     static QString missingPaperText(const PrintJob::LayoutTexts &layout,
                                     const PrintJob::DialogChoice &choice,
                                     const PrintDevice &device);
+    // The warning of a picture partly in the printer's unprintable margin, or an empty
+    // text when the whole picture prints.
+    static QString marginText(const PrintJob::LayoutTexts &layout,
+                              const PrintJob::DialogChoice &choice, PrintDevice &device);
     QString printChoicePath() const;
     // Where the corrections come from: the line under the paper list says which set the
     // chosen printer prints the job's paper with.
@@ -65,8 +72,10 @@ class FormPrt : public QDialog
     // How the dialog last closed: "0" start, "1" cancel; "*" until it first closes.
     QString LabelBool = QStringLiteral("*");
     QPushButton *CommandPreview = nullptr;
-    QLabel *LabelNoPrinter = nullptr;   // one line, shown when the system offers no printer
-    QLabel *LabelNoPaper = nullptr;     // shown when the printer has no sheet for the paper
+    QLabel *LabelNoPrinter = nullptr; // one line, shown when the system offers no printer
+    // Shown when the printer has no sheet for the paper, or the picture reaches into its
+    // margin; only the first keeps the job from starting.
+    QLabel *LabelNoPaper = nullptr;
     QLabel *LabelCorrections = nullptr; // whose corrections the job uses, in its place
 
   signals:
@@ -91,7 +100,7 @@ class FormPrt : public QDialog
     Desktop &m_desktop;
     PrintDevice m_device;
     QString m_dataFolder;
-    std::optional<PrintJob::LayoutTexts> m_jobLayout;
+    JobLayout m_jobLayout;
     const PrinterCorrections *m_printerCorrections = nullptr;
     QString m_printerIdentity;
 };

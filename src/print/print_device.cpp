@@ -1,14 +1,20 @@
 #include "print/print_device.h"
 
+#include "print/pdf_page_box.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QLibrary>
 #include <QPageLayout>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinterInfo>
+#include <QSaveFile>
 #include <QTemporaryFile>
+#include <cmath>
 #include <cstdio>
+#include <cups/cups.h>
 #include <utility>
 
 namespace {
@@ -37,19 +43,52 @@ QList<QPageSize> pdfPapers()
     return sizes;
 }
 
-// Qt hands the finished document to CUPS and drops the answer, so a queue that rejects
-// jobs would look like one that printed. libcups keeps the answer of its last request
-// on this thread; Qt's CUPS backend has it loaded already.
-bool cupsRefusedLastJob()
+// The job's document is painted at the resolution Qt prints PDF at for a printer.
+constexpr int DocumentDpi = 1200;
+// Qt's key for the options the printer's properties set (QPrintDialog's CUPS options).
+const auto CupsOptionsProperty = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+// Whole points are up to half a point (0.18 mm) off the size they stand for.
+constexpr double HalfPointMm = 25.4 / 72 / 2 + 0.001;
+
+bool writeWhole(const QString &path, const QByteArray &bytes)
 {
-    using LastError = int (*)();
-    static const auto lastError =
-        reinterpret_cast<LastError>(QLibrary::resolve(QStringLiteral("cups"), 2, "cupsLastError"));
-    // IPP status codes from 0x0400 on are errors (client-error-not-accepting-jobs...).
-    return lastError && lastError() >= 0x0400;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        return false;
+    file.close();
+    return file.error() == QFileDevice::NoError;
+}
+
+bool withinHalfAPoint(const QSizeF &a, const QSizeF &b)
+{
+    return std::abs(a.width() - b.width()) <= HalfPointMm &&
+           std::abs(a.height() - b.height()) <= HalfPointMm;
 }
 
 } // namespace
+
+QSizeF PrintDevice::exactSizeMm(const QPageSize &size)
+{
+    const QSizeF qtMm = size.size(QPageSize::Millimeter);
+    // A size given in mm or inches is its own; only whole points were rounded.
+    if (size.definitionUnits() != QPageSize::Point)
+        return qtMm;
+    // "Postcard.Borderless" is a postcard; "Custom.WxH" is a size of its own.
+    QByteArray key = size.key().toUtf8();
+    if (!key.startsWith("Custom.") && key.contains('.'))
+        key.truncate(key.indexOf('.'));
+    if (const pwg_media_t *media = pwgMediaForPPD(key.constData())) {
+        const QSizeF named(media->width / 100.0, media->length / 100.0);
+        if (withinHalfAPoint(named, qtMm))
+            return named;
+    }
+    if (size.id() != QPageSize::Custom) {
+        const QSizeF standard = QPageSize(size.id()).size(QPageSize::Millimeter);
+        if (withinHalfAPoint(standard, qtMm))
+            return standard;
+    }
+    return qtMm;
+}
 
 PrintDevice::PrintDevice() = default;
 PrintDevice::~PrintDevice()
@@ -192,9 +231,18 @@ PrintPaint::Sheet PrintDevice::layOut(const PrintJob::Description &job)
     m_printer->setPageMargins(isPdf() ? QMarginsF() : layout.minimumMargins(), layout.units());
     m_printer->setFullPage(false);
 
-    PrintPaint::Sheet sheet{m_printer->paperRect(QPrinter::Millimeter).size(),
-                            m_printer->pageRect(QPrinter::Millimeter), QTransform()};
-    if (!isPdf())
+    // The paper's own size; a file's page is all printable.
+    const QPageLayout laid = m_printer->pageLayout();
+    QSizeF paperMm = exactSizeMm(laid.pageSize());
+    // CUPS makes a sheet of whole points for a size of the job's own, whatever it is sent.
+    if (!isPdf() && laid.pageSize().key().startsWith(QLatin1String("Custom.")))
+        paperMm = QSizeF(laid.pageSize().sizePoints()) * (MmPerInch / 72);
+    if (laid.orientation() == QPageLayout::Landscape)
+        paperMm.transpose();
+    PrintPaint::Sheet sheet{paperMm, m_printer->pageRect(QPrinter::Millimeter), QTransform()};
+    if (isPdf())
+        sheet.printableMm = QRectF(QPointF(0, 0), paperMm);
+    else
         sheet.pageToSheet =
             PrintPaint::turnOntoSheet({landscape, job.upsideDown}, sheet.sizeMm, sheet.printableMm);
     return sheet;
@@ -204,7 +252,11 @@ PrintPaint::Sheet PrintDevice::sheetFor(const PrintJob::Description &job)
 {
     if (!m_printer)
         return {};
-    return layOut(job);
+    // Only a look: the page stays as it was, for a job that leaves the paper alone.
+    const QPageLayout before = m_printer->pageLayout();
+    const PrintPaint::Sheet sheet = layOut(job);
+    m_printer->setPageLayout(before);
+    return sheet;
 }
 
 PrintDevice::JobResult PrintDevice::startJob(const PrintJob::Description &job,
@@ -223,30 +275,47 @@ PrintDevice::JobResult PrintDevice::startJob(const PrintJob::Description &job,
         if (!part.open())
             return JobResult::Refused;
         m_pdfPartFile = part.fileName();
-        // A file name without ".pdf" keeps the format set here.
-        m_printer->setOutputFormat(QPrinter::PdfFormat);
         // A temporary file is private; the PDF gets the rights of the file it replaces,
         // or those of an ordinary new file.
         const QString target = m_pdfFile;
         part.setPermissions(QFile::exists(target) ? QFile::permissions(target)
                                                   : QFile::ReadOwner | QFile::WriteOwner |
                                                         QFile::ReadGroup | QFile::ReadOther);
-        m_printer->setOutputFileName(m_pdfPartFile);
     }
 
     const PrintPaint::Sheet sheet = layOut(job);
+    m_jobPaperMm = sheet.sizeMm;
+    m_document.clear();
+    m_documentBuffer = std::make_unique<QBuffer>(&m_document);
+    m_documentBuffer->open(QIODevice::WriteOnly);
+    m_writer = std::make_unique<QPdfWriter>(m_documentBuffer.get());
+    m_writer->setResolution(DocumentDpi);
+    m_writer->setTitle(m_printer->docName());
+    m_writer->setCreator(m_printer->docName());
+    // Whole points at least the paper's size, the paper at its top-left corner; endDoc
+    // writes the paper's own box.
+    m_writer->setPageLayout(
+        QPageLayout(QPageSize(PdfPageBox::wholePointSheet(m_jobPaperMm), QPageSize::Point,
+                              QString(), QPageSize::ExactMatch),
+                    QPageLayout::Portrait, QMarginsF()));
     m_painter = std::make_unique<QPainter>();
-    if (!m_painter->begin(m_printer.get())) {
+    if (!m_painter->begin(m_writer.get())) {
         m_painter.reset();
+        m_writer.reset();
+        m_documentBuffer.reset();
         if (!m_pdfPartFile.isEmpty())
             QFile::remove(std::exchange(m_pdfPartFile, QString()));
         return JobResult::Refused;
     }
-    const double dotsPerMm = m_printer->resolution() / MmPerInch;
+    const double dotsPerMm = m_writer->resolution() / MmPerInch;
     for (qsizetype copy = 0; copy < job.pages.size(); ++copy) {
         if (copy > 0)
-            m_printer->newPage();
+            m_writer->newPage();
+        // paintCopy counts from the printable area's corner.
+        m_painter->save();
+        m_painter->translate(sheet.printableMm.topLeft() * dotsPerMm);
         PrintPaint::paintCopy(*m_painter, dotsPerMm, job, int(copy), picture, sheet.pageToSheet);
+        m_painter->restore();
     }
     return JobResult::Started;
 }
@@ -257,15 +326,62 @@ bool PrintDevice::endDoc()
         return false;
     const bool ended = m_painter->end();
     m_painter.reset();
+    m_writer.reset();
+    m_documentBuffer.reset();
+    QByteArray pdf = std::exchange(m_document, QByteArray());
+    // Should Qt ever write its boxes otherwise, the page goes out as Qt wrote it.
+    PdfPageBox::writeExactBox(pdf, m_jobPaperMm);
     if (isPdf()) {
         const QString part = std::exchange(m_pdfPartFile, QString());
-        const bool written = ended && m_printer->printerState() != QPrinter::Error &&
-                             QFileInfo(part).size() > 0 &&
+        const bool written = ended && !pdf.isEmpty() && writeWhole(part, pdf) &&
                              std::rename(QFile::encodeName(part).constData(),
                                          QFile::encodeName(m_pdfFile).constData()) == 0;
         if (!written)
             QFile::remove(part);
         return written;
     }
-    return ended && m_printer->printerState() != QPrinter::Error && !cupsRefusedLastJob();
+    return ended && !pdf.isEmpty() && sendToQueue(pdf);
+}
+
+bool PrintDevice::sendToQueue(const QByteArray &pdf)
+{
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/pelmora-XXXXXX.pdf"));
+    if (!file.open() || file.write(pdf) != pdf.size() || !file.flush())
+        return false;
+
+    // The options Qt gives CUPS for its own jobs: the paper by the printer's name for it,
+    // the copies and sides of the properties, then every option they set.
+    cups_option_t *cupsOptions = nullptr;
+    int count = 0;
+    const auto add = [&](const QByteArray &name, const QByteArray &value) {
+        count = cupsAddOption(name.constData(), value.constData(), count, &cupsOptions);
+    };
+    add("media", m_printer->pageLayout().pageSize().key().toUtf8());
+    if (m_printer->copyCount() > 1) {
+        add("copies", QByteArray::number(m_printer->copyCount()));
+        if (m_printer->collateCopies())
+            add("Collate", "True");
+    }
+    switch (m_printer->duplex()) {
+    case QPrinter::DuplexNone:
+        add("sides", "one-sided");
+        break;
+    case QPrinter::DuplexAuto:
+    case QPrinter::DuplexLongSide:
+        add("sides", "two-sided-long-edge");
+        break;
+    case QPrinter::DuplexShortSide:
+        add("sides", "two-sided-short-edge");
+        break;
+    }
+    const QStringList set = m_printer->printEngine()->property(CupsOptionsProperty).toStringList();
+    for (qsizetype i = 0; i + 1 < set.size(); i += 2)
+        add(set[i].toUtf8(), set[i + 1].toUtf8());
+    // A queue name of "printer/instance" prints on the printer.
+    const QByteArray queue = m_name.section(u'/', 0, 0).toUtf8();
+    const int jobId =
+        cupsPrintFile(queue.constData(), QFile::encodeName(file.fileName()).constData(),
+                      m_printer->docName().toUtf8().constData(), count, cupsOptions);
+    cupsFreeOptions(count, cupsOptions);
+    return jobId > 0;
 }

@@ -4,7 +4,10 @@
 #include "print/print_paint.h"
 #include "print/printer_papers.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QString>
 #include <QStringList>
@@ -17,6 +20,9 @@ class QWidget;
 // one printer object, so what the user sets in the properties window stays for
 // later jobs, and the paper list of the printer, by the numbers the job uses.
 // Besides the system's printers it offers one destination of its own, a PDF file.
+// Every job is written as a PDF of the paper's exact size (see PdfPageBox) and handed to
+// CUPS, or to the file, by this class: Qt's own printing would round the page to whole
+// points, which CUPS then centres on the paper.
 class PrintDevice
 {
   public:
@@ -56,7 +62,13 @@ class PrintDevice
     void setPdfFile(const QString &path) { m_pdfFile = path; }
     QString pdfFile() const { return m_pdfFile; }
 
-    // The sheet the job's settings give on this printer: what the preview shows.
+    // The paper's true size, mm: a printer gives its papers to Qt in whole points, 0.2 mm
+    // off a はがき; the printer's own name for the paper, or the standard size it stands
+    // for, says the size it is.
+    static QSizeF exactSizeMm(const QPageSize &size);
+
+    // The sheet the job's settings give on this printer: what the preview shows. The
+    // printer's page is left as it was.
     PrintPaint::Sheet sheetFor(const PrintJob::Description &job);
 
     enum class JobResult
@@ -80,12 +92,20 @@ class PrintDevice
     void applyPaper(const PrintJob::PaperStep &step);
     // Sets the job's paper, orientation and margins; the sheet they give.
     PrintPaint::Sheet layOut(const PrintJob::Description &job);
+    // Hands the finished document to the printer's queue as Qt would, with the options of
+    // the printer's properties. False when CUPS did not take it.
+    bool sendToQueue(const QByteArray &pdf);
 
     QString m_name;
     PrinterPapers::List m_papers;
     bool m_customSizes = false;
     std::unique_ptr<QPrinter> m_printer;
+    // The job's document while it is painted, and the size of its paper.
+    QByteArray m_document;
+    std::unique_ptr<QBuffer> m_documentBuffer;
+    std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
+    QSizeF m_jobPaperMm;
     QString m_pdfFile;
     QString m_pdfPartFile; // written first, renamed over m_pdfFile when whole
 };

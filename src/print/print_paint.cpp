@@ -3,6 +3,7 @@
 #include "print/calibration_chart.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 #include <cmath>
 
@@ -47,6 +48,25 @@ void paintCopy(QPainter &painter, double dotsPerMm, const PrintJob::Description 
     painter.restore();
 }
 
+bool reachesIntoMargin(const Sheet &sheet, const PrintJob::Description &job)
+{
+    // Less than this is rounding, not a picture reaching over the edge: well under a dot.
+    constexpr double EdgeToleranceMm = 0.001;
+    if (!sheet.isValid() || job.chart)
+        return false;
+    // In the printable area's coordinates, where the job's pages are laid.
+    const QRectF printable(QPointF(0, 0), sheet.printableMm.size());
+    const QRectF paper(-sheet.printableMm.topLeft(), sheet.sizeMm);
+    const QRectF inside =
+        printable.adjusted(-EdgeToleranceMm, -EdgeToleranceMm, EdgeToleranceMm, EdgeToleranceMm);
+    for (const QRectF &page : job.pages) {
+        const QRectF onPaper = sheet.pageToSheet.mapRect(page.normalized()).intersected(paper);
+        if (!onPaper.isEmpty() && !inside.contains(onPaper))
+            return true;
+    }
+    return false;
+}
+
 QImage renderSheet(const Sheet &sheet, double dotsPerMm, const PrintJob::Description &job, int copy,
                    const QImage &picture)
 {
@@ -58,6 +78,24 @@ QImage renderSheet(const Sheet &sheet, double dotsPerMm, const PrintJob::Descrip
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF printable(sheet.printableMm.topLeft() * dotsPerMm,
                            sheet.printableMm.size() * dotsPerMm);
+    if (reachesIntoMargin(sheet, job)) {
+        // What lies in the margin: pale, hatched over, so it reads as what will not print.
+        QPainterPath margin;
+        margin.addRect(QRectF(QPointF(0, 0), QSizeF(pixels)));
+        QPainterPath printableArea;
+        printableArea.addRect(printable);
+        painter.save();
+        painter.setClipPath(margin.subtracted(printableArea));
+        painter.translate(printable.topLeft());
+        painter.setOpacity(0.3);
+        paintCopy(painter, dotsPerMm, job, copy, picture, sheet.pageToSheet);
+        painter.setOpacity(1);
+        // In pixels: a hatch drawn in mm would be as thick as a millimetre.
+        const QTransform toPixels = sheet.pageToSheet * QTransform::fromScale(dotsPerMm, dotsPerMm);
+        painter.fillRect(toPixels.mapRect(job.pages.value(copy)),
+                         QBrush(QColor(235, 80, 80), Qt::BDiagPattern));
+        painter.restore();
+    }
     // Only what lies inside the printable area reaches the paper.
     painter.save();
     painter.setClipRect(printable);

@@ -44,8 +44,15 @@ QTransform turnOntoSheet(const Turn &turn, QSizeF sizeMm, const QRectF &printabl
 void paintCopy(QPainter &painter, double dotsPerMm, const PrintJob::Description &job, int copy,
                const QImage &picture, const QTransform &pageToSheet = QTransform());
 
+// Whether a picture of the job lies partly in the sheet's unprintable margin, where the
+// printer leaves it blank: some copy's picture, on the sheet, reaches outside the printable
+// area. What lies past the sheet's edge is off the paper, not in its margin.
+bool reachesIntoMargin(const Sheet &sheet, const PrintJob::Description &job);
+
 // The sheet of one copy as an image: white paper, the printable area outlined in a light
-// colour, and the copy painted by paintCopy at `dotsPerMm` pixels per millimetre.
+// colour, and the copy painted by paintCopy at `dotsPerMm` pixels per millimetre. A part of
+// the picture in the margin shows pale and hatched: there it will not print. Nothing that
+// will not print is darker than mid-grey.
 QImage renderSheet(const Sheet &sheet, double dotsPerMm, const PrintJob::Description &job, int copy,
                    const QImage &picture);
 

@@ -24,7 +24,7 @@ QString mmText(double mm)
 } // namespace
 
 PrintPreview::PrintPreview(const PrintPaint::Sheet &sheet, const PrintJob::Description &job,
-                           const QImage &picture, QWidget *parent)
+                           const QImage &picture, QWidget *parent, const QString &note)
     : QDialog(parent), m_sheet(sheet), m_job(job), m_picture(picture)
 {
     setObjectName(QStringLiteral("PrintPreview"));
@@ -35,11 +35,14 @@ PrintPreview::PrintPreview(const PrintPaint::Sheet &sheet, const PrintJob::Descr
     m_shownDotsPerMm = longer > 0 ? ShownSheetPixels / longer : 1;
     const qreal ratio = devicePixelRatioF();
 
-    auto *caption =
-        new QLabel(QStringLiteral("用紙 %1 × %2 mm　%3枚（点線の内側が印刷できる範囲です）")
-                       .arg(mmText(sheet.sizeMm.width()), mmText(sheet.sizeMm.height()))
-                       .arg(pageCount()),
-                   this);
+    QString captionText = QStringLiteral("用紙 %1 × %2 mm　%3枚（点線の内側が印刷できる範囲です）")
+                              .arg(mmText(sheet.sizeMm.width()), mmText(sheet.sizeMm.height()))
+                              .arg(pageCount());
+    if (PrintPaint::reachesIntoMargin(sheet, job))
+        captionText += QStringLiteral("\n斜線の部分は印刷できない余白にかかり、印刷されません");
+    if (!note.isEmpty())
+        captionText += u'\n' + note;
+    auto *caption = new QLabel(captionText, this);
     caption->setObjectName(QStringLiteral("PreviewCaption"));
     caption->setWordWrap(true);
 

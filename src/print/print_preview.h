@@ -18,8 +18,9 @@ class PrintPreview : public QDialog
     Q_OBJECT
 
   public:
+    // `note`, when given, is a line under the caption: what the destination may still add.
     PrintPreview(const PrintPaint::Sheet &sheet, const PrintJob::Description &job,
-                 const QImage &picture, QWidget *parent = nullptr);
+                 const QImage &picture, QWidget *parent = nullptr, const QString &note = QString());
 
     int pageCount() const { return int(m_job.pages.size()); }
     // Page `copy` (0-based) at `dotsPerMm` pixels per millimetre, as the window shows it.

@@ -2,10 +2,15 @@
 # Prints the attributes of the driverless test printer in ippeveprinter's file format:
 # a Japanese home inkjet with 3 mm margins, a borderless postcard after the ordinary one,
 # and user-defined sizes. With --no-custom: no user-defined sizes and no 長形3号 envelope,
-# so that a paper can be missing from a queue.
+# so that a paper can be missing from a queue. With --urf: a printer that takes no PDF, only
+# Apple and PWG raster and JPEG, as most driverless home inkjets; CUPS rasterises the pages
+# for it. It lists a few photo papers and envelopes more.
 set -euo pipefail
-custom=1
-[ "${1:-}" = "--no-custom" ] && custom=0
+custom=1 urf=0
+case "${1:-}" in
+    --no-custom) custom=0 ;;
+    --urf) urf=1 ;;
+esac
 
 # PWG name, width and length in hundredths of a millimetre, margin on every side.
 media=(
@@ -24,6 +29,14 @@ media=(
     "oe_photo-l_3.5x5in 8890 12700 300"
     "na_index-4x6_4x6in 10160 15240 300"
 )
+if [ "$urf" -eq 1 ]; then
+    media+=(
+        "na_5x7_5x7in 12700 17780 300"
+        "jpn_chou40_90x225mm 9000 22500 300"
+        "iso_a5_148x210mm 14800 21000 300"
+        "iso_a6_105x148mm 10500 14800 300"
+    )
+fi
 
 # One media-col value into the variable named $1: size and the same margin on each side.
 col() {
@@ -58,11 +71,27 @@ col hagaki 10000 14800 300
 
 # ippeveprinter adds its own document-format-supported after these; the first one is the
 # one clients and ippeveprinter itself read.
-cat <<CONF
+if [ "$urf" -eq 1 ]; then
+    # What CUPS needs to rasterise for it: the raster's resolutions and colour spaces.
+    cat <<CONF
+ATTR text printer-make-and-model "Pelmora Test Raster Inkjet"
+ATTR text printer-device-id "MFG:Pelmora;MDL:Test Raster Inkjet;CMD:URF,PWGRaster,JPEG;"
+ATTR mimeMediaType document-format-supported image/urf,image/pwg-raster,image/jpeg
+ATTR mimeMediaType document-format-default image/urf
+ATTR keyword urf-supported V1.4,CP1,PQ3-4-5,RS300,SRGB24,W8,DM1,IS1,MT1-2-3-5-12
+ATTR resolution pwg-raster-document-resolution-supported 300dpi
+ATTR keyword pwg-raster-document-type-supported sgray_8,srgb_8
+ATTR keyword pwg-raster-document-sheet-back normal
+CONF
+else
+    cat <<CONF
 ATTR text printer-make-and-model "Pelmora Test Inkjet"
 ATTR text printer-device-id "MFG:Pelmora;MDL:Test Inkjet;CMD:PDF;"
 ATTR mimeMediaType document-format-supported application/pdf
 ATTR mimeMediaType document-format-default application/pdf
+CONF
+fi
+cat <<CONF
 ATTR keyword media-supported $names
 ATTR keyword media-default iso_a4_210x297mm
 ATTR keyword media-ready iso_a4_210x297mm,jpn_hagaki_100x148mm

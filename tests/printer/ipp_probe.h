@@ -29,6 +29,12 @@ inline QString noCustomPrinter()
     return qEnvironmentVariable("PELMO_IPP_NOCUSTOM_PRINTER");
 }
 
+// The driverless queue whose printer takes no PDF: it receives raster.
+inline QString urfPrinter()
+{
+    return qEnvironmentVariable("PELMO_URF_PRINTER");
+}
+
 inline QString vendorPrinter()
 {
     return qEnvironmentVariable("PELMO_VENDOR_PRINTER");
@@ -46,6 +52,8 @@ inline QString jobsFolder(const QString &queue)
         return qEnvironmentVariable("PELMO_IPP_NOCUSTOM_JOBS");
     if (queue == ippPrinter())
         return qEnvironmentVariable("PELMO_IPP_JOBS");
+    if (queue == urfPrinter())
+        return qEnvironmentVariable("PELMO_URF_JOBS");
     return {};
 }
 
@@ -60,6 +68,12 @@ inline bool printersReady()
     }
     return !jobsFolder(ippPrinter()).isEmpty() && !jobsFolder(noCustomPrinter()).isEmpty() &&
            !vendorPdfFolder().isEmpty();
+}
+
+inline bool urfPrinterReady()
+{
+    return !urfPrinter().isEmpty() && !jobsFolder(urfPrinter()).isEmpty() &&
+           PdfProbe::run(QStringLiteral("lpstat"), {QStringLiteral("-p"), urfPrinter()}).ok;
 }
 
 // The test printer's papers by size in hundredths of a millimetre: CUPS asks for a paper by
@@ -78,7 +92,9 @@ inline QString mediaNameOf(int width, int length)
         {24000, 33200, "jpn_kaku2_240x332mm"},  {10500, 23500, "jpn_you4_105x235mm"},
         {16200, 22900, "iso_c5_162x229mm"},     {11400, 16200, "iso_c6_114x162mm"},
         {11000, 22000, "iso_dl_110x220mm"},     {8890, 12700, "oe_photo-l_3.5x5in"},
-        {10160, 15240, "na_index-4x6_4x6in"},
+        {10160, 15240, "na_index-4x6_4x6in"},   {12700, 17780, "na_5x7_5x7in"},
+        {9000, 22500, "jpn_chou40_90x225mm"},   {14800, 21000, "iso_a5_148x210mm"},
+        {10500, 14800, "iso_a6_105x148mm"},
     };
     for (const Named &paper : papers) {
         if (paper.width == width && paper.length == length)
@@ -91,7 +107,7 @@ inline QString mediaNameOf(int width, int length)
 struct Job
 {
     QString folder;
-    QString document;                   // the file as received (a PDF)
+    QString document;                   // the file as received (a PDF, or raster)
     QHash<QString, QString> attributes; // IPP_MEDIA_COL=..., without the "IPP_"
     // The paper asked for: the "media" keyword, or else the printer's paper of the
     // media-col size; empty for a size the printer does not list.
