@@ -144,6 +144,8 @@ class Form1 : public QWidget
     // The two panels are built the first time they are needed: not before the window is
     // first shown.
     SettingsPanel *settingsPanel();
+    // "用紙を追加…" (paper -1) or the change of one of the user's papers.
+    void editUserPaper(int paper);
     AdjustPanel *adjustPanel();
     // The printers the adjustment panel offers, and the one it opens on.
     QList<AdjustPanel::Printer> correctionPrinters() const;

@@ -106,11 +106,30 @@ void Form1::fillMagnificationList()
 
 void Form1::fillPaperList()
 {
-    ComboP->addItems(PaperCatalogue::records());
+    PaperList &papers = m_layout->papers();
     // A screen reader reads the name and the size, not the record's columns.
-    for (int i = 0; i < ComboP->count(); ++i)
-        ComboP->setItemData(i, PaperCatalogue::spokenName(ComboP->itemText(i)),
+    const auto showItem = [this, &papers](int i) {
+        ComboP->setItemText(i, papers.record(i));
+        ComboP->setItemData(i, PaperCatalogue::spokenName(papers.record(i)),
                             Qt::AccessibleTextRole);
+    };
+    ComboP->addItems(papers.records());
+    for (int i = 0; i < ComboP->count(); ++i)
+        showItem(i);
+    // The user's papers come and go; the selection stays the layout's.
+    connect(&papers, &PaperList::paperInserted, this, [this, showItem](int i) {
+        const QSignalBlocker blocker(ComboP);
+        ComboP->insertItem(i, QString());
+        showItem(i);
+    });
+    connect(&papers, &PaperList::paperChanged, this, showItem);
+    connect(&papers, &PaperList::paperRemoved, this, [this](int i) {
+        {
+            const QSignalBlocker blocker(ComboP);
+            ComboP->removeItem(i);
+        }
+        showPaper();
+    });
 }
 
 void Form1::queryUnload(Ending ending)

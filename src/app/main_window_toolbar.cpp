@@ -7,6 +7,7 @@
 #include "paper/adjust_panel.h"
 #include "paper/paper_view.h"
 #include "paper/settings_panel.h"
+#include "paper/user_paper_dialog.h"
 #include "picture/preview_area.h"
 #include "print/form_prt.h"
 #include "print/print_choice_file.h"
@@ -198,7 +199,24 @@ SettingsPanel *Form1::settingsPanel()
     connect(PictureOption->CommandAdjust, &QPushButton::clicked, this,
             [this] { CommandAdjust_Click(); });
     connect(PictureOption->Commandqspps, &QPushButton::clicked, this, &Form1::Commandqspps_Click);
+    connect(PictureOption->CommandAddPaper, &QPushButton::clicked, this,
+            [this] { editUserPaper(-1); });
+    connect(PictureOption->CommandChangePaper, &QPushButton::clicked, this,
+            [this] { editUserPaper(m_layout->paperIndex()); });
+    const auto followPaper = [this] {
+        PictureOption->CommandChangePaper->setEnabled(
+            m_layout->papers().isUserPaper(m_layout->paperIndex()));
+    };
+    connect(m_layout, &Layout::paperChanged, PictureOption, followPaper);
+    followPaper();
     return PictureOption;
+}
+
+void Form1::editUserPaper(int paper)
+{
+    UserPaperDialog dialog(m_layout->papers(), paper, this);
+    if (dialog.exec() == QDialog::Accepted && dialog.paper() >= 0)
+        m_layout->setPaper(dialog.paper());
 }
 
 AdjustPanel *Form1::adjustPanel()
@@ -234,7 +252,8 @@ void Form1::CommandAdjust_Click()
                         m_layout->printerCorrections().own(printer) ? printer : QString());
     adjust->show();
     adjust->raise();
-    adjust->TextPt[qMax(0, m_layout->paperIndex())]->setFocus(Qt::OtherFocusReason);
+    adjust->TextPt[qBound(0, m_layout->paperIndex(), AdjustPanel::FurtherRow)]->setFocus(
+        Qt::OtherFocusReason);
 }
 
 QList<AdjustPanel::Printer> Form1::correctionPrinters() const

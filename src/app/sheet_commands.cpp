@@ -58,10 +58,12 @@ std::optional<Request> parse(const QStringList &arguments, QString &error)
         if (option == QLatin1String("--paper") && hasValue) {
             bool ok = false;
             const int paper = arguments[++i].toInt(&ok);
-            if (!ok || paper < 0 || paper >= PaperCatalogue::Count) {
+            // The papers of the catalogue: the sixteen and the further ones.
+            const int papers = PaperCatalogue::Count + int(PaperCatalogue::furtherPapers().size());
+            if (!ok || paper < 0 || paper >= papers) {
                 error =
                     QStringLiteral("--paper には 0 から %1 までの用紙の番号を指定してください。")
-                        .arg(PaperCatalogue::Count - 1);
+                        .arg(papers - 1);
                 return request;
             }
             request.paper = paper;

@@ -18,6 +18,18 @@ Layout::Layout(QObject *parent) : QObject(parent)
         for (int column = 0; column < PaperCorrections::Columns; ++column)
             m_corrections.setText(row, column, QStringLiteral("0"));
     }
+    for (int row = PaperCatalogue::Count; row < m_papers.count(); ++row)
+        m_corrections.insertRow(row, PaperCatalogue::rowName(m_papers.record(row)));
+    connect(&m_papers, &PaperList::paperInserted, this, &Layout::paperInserted);
+    connect(&m_papers, &PaperList::paperRemoved, this, &Layout::paperRemoved);
+    connect(&m_papers, &PaperList::paperChanged, this, [this](int index) {
+        const QString name = PaperCatalogue::rowName(m_papers.record(index));
+        m_corrections.setRowName(index, name);
+        for (const QString &printer : m_printerCorrections.printers())
+            m_printerCorrections.own(printer)->setRowName(index, name);
+        if (index == m_paper)
+            setPaper(index);
+    });
     // The current paper's row of corrections is mirrored into the working values.
     connect(&m_corrections, &PaperCorrections::changed, this, [this](int row, int column) {
         if (row == m_paper)
@@ -31,18 +43,42 @@ void Layout::setPreviewArea(double innerHeightMm, double previewAreaLeftMm)
     m_previewAreaLeftMm = previewAreaLeftMm;
 }
 
+void Layout::paperInserted(int index)
+{
+    const QString name = PaperCatalogue::rowName(m_papers.record(index));
+    m_corrections.insertRow(index, name);
+    m_printerCorrections.insertRow(index, name);
+    if (m_paper >= index)
+        ++m_paper;
+}
+
+void Layout::paperRemoved(int index)
+{
+    m_corrections.removeRow(index);
+    m_printerCorrections.removeRow(index);
+    if (m_paper > index) {
+        --m_paper;
+    } else if (m_paper == index) {
+        // The paper in use is gone: back to the last of the sixteen.
+        m_paper = -1;
+        setPaper(qMax(0, m_sixteenPaper));
+    }
+}
+
 QString Layout::paperRecord() const
 {
-    const QStringList &records = PaperCatalogue::records();
-    return m_paper >= 0 && m_paper < records.size() ? records.at(m_paper) : QString();
+    return m_papers.record(m_paper);
 }
 
 void Layout::setPaper(int index)
 {
-    if (index < 0 || index >= PaperCatalogue::Count)
+    if (index < 0 || index >= m_papers.count())
         return;
     m_paper = index;
-    m_preview = PaperCatalogue::layoutFor(index, m_innerHeightMm, m_previewAreaLeftMm);
+    if (index < PaperCatalogue::Count)
+        m_sixteenPaper = index;
+    m_preview = PaperCatalogue::layoutFor(m_papers.record(index), m_papers.stampCorner(index),
+                                          m_innerHeightMm, m_previewAreaLeftMm);
     m_labelSize = {m_preview.widthText, m_preview.heightText};
     emit paperChanged(index);
     emit paperSizeChanged();
@@ -72,7 +108,7 @@ void Layout::setTextIchi(int i, const QString &text)
 
 void Layout::ApplyPaperAdjust()
 {
-    if (m_paper < 0 || m_paper >= PaperCatalogue::Count)
+    if (m_paper < 0 || m_paper >= m_papers.count())
         return;
     for (int column = 0; column < PaperCorrections::Columns; ++column)
         setTextIchi(column, m_corrections.text(m_paper, column));
@@ -273,6 +309,8 @@ PrintJob::LayoutTexts Layout::printTexts(const QString &printer) const
     PrintJob::LayoutTexts texts;
     texts.paperIndex = m_paper;
     texts.paperRecord = paperRecord();
+    texts.paperMedia = m_papers.media(m_paper);
+    texts.stampCorner = m_papers.stampCorner(m_paper);
     texts.paperWidth = m_labelSize[0];
     texts.paperHeight = m_labelSize[1];
     texts.adjustV = m_textIchi[0];

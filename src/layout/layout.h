@@ -2,6 +2,7 @@
 
 #include "paper/paper_catalogue.h"
 #include "paper/paper_corrections.h"
+#include "paper/paper_list.h"
 #include "paper/printer_corrections.h"
 #include "print/print_job.h"
 
@@ -27,10 +28,17 @@ class Layout : public QObject
     // the picture preview area, screen mm. Taken by the next paper change.
     void setPreviewArea(double innerHeightMm, double previewAreaLeftMm);
 
-    // The paper: an index of the catalogue, -1 before the first is chosen. Choosing one,
+    // The papers of the list: the sixteen, the further ones and the user's own. Adding
+    // or taking away a paper adds or takes away its row of corrections in every set.
+    PaperList &papers() { return m_papers; }
+    const PaperList &papers() const { return m_papers; }
+
+    // The paper: an index of the list, -1 before the first is chosen. Choosing one,
     // even the current one, lays it out again; the picture keeps its place on the screen
     // and the position texts follow it.
     int paperIndex() const { return m_paper; }
+    // The last of the sixteen chosen, which the settings file keeps; -1 before any.
+    int sixteenPaperIndex() const { return m_sixteenPaper; }
     QString paperRecord() const;
     void setPaper(int index);
     const PaperCatalogue::PreviewLayout &paperPreview() const { return m_preview; }
@@ -121,6 +129,8 @@ class Layout : public QObject
     void captionChanged(const QString &caption);
 
   private:
+    void paperInserted(int index);
+    void paperRemoved(int index);
     void applySizeRule();
     void showPrintSize();
     void ShowPlacement();
@@ -132,7 +142,9 @@ class Layout : public QObject
 
     double m_innerHeightMm = 0;
     double m_previewAreaLeftMm = 0;
+    PaperList m_papers;
     int m_paper = -1;
+    int m_sixteenPaper = -1;
     PaperCatalogue::PreviewLayout m_preview;
     std::array<QString, 2> m_labelSize;
     std::array<QString, 4> m_textIchi;

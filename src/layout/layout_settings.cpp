@@ -31,7 +31,8 @@ void restoreIndex(const QString &text, int count, const std::function<void(int)>
 
 // In the order a restore assigns them.
 const Field Fields[] = {
-    {&Values::paper, [](const Layout &l) { return QString::number(l.paperIndex()); },
+    // The file's readers know the sixteen papers only: it keeps the last of them chosen.
+    {&Values::paper, [](const Layout &l) { return QString::number(l.sixteenPaperIndex()); },
      [](Layout &l, const QString &text) {
          restoreIndex(text, PaperCatalogue::Count, [&l](int index) { l.setPaper(index); });
      }},

@@ -4,6 +4,7 @@
 #include "base/regular_file.h"
 #include "layout/layout.h"
 #include "layout/layout_settings.h"
+#include "layout/papers_file.h"
 #include "layout/saved_files.h"
 #include "layout/settings_file.h"
 #include "paper/paper_feed_file.h"
@@ -39,6 +40,23 @@ void loadPaperFeed(const QString &dataFolder, PaperCorrections &corrections)
         corrections.setUpsideDown(paper, upsideDown[paper]);
 }
 
+// A damaged file is kept aside under another name, so the next save neither reads it nor
+// loses it; the user is told what it was and where it went.
+QString keptAside(const QString &dataFolder, const QString &path, const QString &what)
+{
+    const QString aside = path + QStringLiteral(".damaged");
+    bool kept = false;
+    if (const std::unique_ptr<QLockFile> held = SavedFiles::lock(dataFolder, 1000)) {
+        QFile::remove(aside);
+        kept = QFile::rename(path, aside);
+    }
+    QString text = what.arg(QDir::toNativeSeparators(path));
+    if (kept)
+        text += QStringLiteral("\n壊れたファイルは「%1」として残してあります。")
+                    .arg(QDir::toNativeSeparators(aside));
+    return text;
+}
+
 // The printers' corrections, or the older feed file when there are none yet. A damaged
 // file is kept aside under another name, so the next save neither reads it nor loses it.
 QString loadPrinterCorrections(const QString &dataFolder, Layout &layout)
@@ -54,20 +72,26 @@ QString loadPrinterCorrections(const QString &dataFolder, Layout &layout)
     if (bytes->size() < MaxPrintersBytes &&
         PrinterCorrectionsFile::read(*bytes, layout.corrections(), layout.printerCorrections()))
         return QString();
-    const QString aside = path + QStringLiteral(".damaged");
-    bool kept = false;
-    if (const std::unique_ptr<QLockFile> held = SavedFiles::lock(dataFolder, 1000)) {
-        QFile::remove(aside);
-        kept = QFile::rename(path, aside);
-    }
-    QString text = QStringLiteral("プリンタごとの印刷位置調節のファイル「%1」が壊れているため、"
-                                  "読み込めませんでした。\nどのプリンタにも、プリンタ共通の調節で"
-                                  "印刷します。")
-                       .arg(QDir::toNativeSeparators(path));
-    if (kept)
-        text += QStringLiteral("\n壊れたファイルは「%1」として残してあります。")
-                    .arg(QDir::toNativeSeparators(aside));
-    return text;
+    return keptAside(dataFolder, path,
+                     QStringLiteral("プリンタごとの印刷位置調節のファイル「%1」が壊れているため、"
+                                    "読み込めませんでした。\nどのプリンタにも、プリンタ共通の調節"
+                                    "で印刷します。"));
+}
+
+// The user's papers and the corrections of the papers after the sixteen. The paper to
+// choose once the settings file is read goes to chosenKey.
+QString loadPapers(const QString &dataFolder, Layout &layout, QString &chosenKey)
+{
+    // A paper's line is a few dozen bytes.
+    constexpr qint64 MaxPapersBytes = 4 << 20;
+    const QString path = fileIn(dataFolder, PapersFile::FileName);
+    const std::optional<QByteArray> bytes = RegularFile::readPrefix(path, MaxPapersBytes);
+    if (!bytes || (bytes->size() < MaxPapersBytes && PapersFile::read(*bytes, layout, &chosenKey)))
+        return QString();
+    return keptAside(dataFolder, path,
+                     QStringLiteral("追加した用紙のファイル「%1」が壊れているため、読み込めません"
+                                    "でした。\n追加した用紙と、16種類より後の用紙の印刷位置調節は"
+                                    "使えません。"));
 }
 
 // Whether the file is a plain file, not a link, that holds these bytes and no more.
@@ -91,9 +115,12 @@ bool replaceWith(const QString &path, const QByteArray &bytes, QString *error)
 
 bool load(const QString &dataFolder, Layout &layout, QString *warning)
 {
-    const QString damaged = loadPrinterCorrections(dataFolder, layout);
+    QStringList damaged{loadPrinterCorrections(dataFolder, layout)};
+    QString chosenKey;
+    damaged << loadPapers(dataFolder, layout, chosenKey);
+    damaged.removeAll(QString());
     if (warning)
-        *warning = damaged;
+        *warning = damaged.join(u'\n');
     // A sound file is a few hundred bytes; whatever lies beyond this is damage.
     constexpr qint64 MaxSettingsBytes = 1 << 20;
     const std::optional<QByteArray> bytes =
@@ -101,6 +128,9 @@ bool load(const QString &dataFolder, Layout &layout, QString *warning)
     if (!bytes)
         return false;
     LayoutSettings::apply(SettingsFile::read(*bytes, PaperCatalogue::Count), layout);
+    // The settings file holds the last of the sixteen; a paper after them comes on top.
+    if (const int chosen = layout.papers().indexOfKey(chosenKey); chosen >= 0)
+        layout.setPaper(chosen);
     return true;
 }
 
@@ -127,7 +157,11 @@ QString save(const QString &dataFolder, const Layout &layout, const QImage &pict
     const bool anyOwn = !layout.printerCorrections().printers().isEmpty();
     const bool feedChanged =
         (anyTurned || anyOwn || QFileInfo::exists(feedPath)) && !holdsExactly(feedPath, feedText);
-    if (!settingsChanged && !pictureChanged && !feedChanged)
+    const QByteArray papersText = PapersFile::write(layout);
+    const QString papersPath = fileIn(dataFolder, PapersFile::FileName);
+    const bool papersChanged = (PapersFile::worthKeeping(layout) || QFileInfo::exists(papersPath)) &&
+                               !holdsExactly(papersPath, papersText);
+    if (!settingsChanged && !pictureChanged && !feedChanged && !papersChanged)
         return QString();
     // Another program ending at the same time writes its files before or after this
     // one, never between. One that holds the lock for too long is not waited for.
@@ -144,6 +178,10 @@ QString save(const QString &dataFolder, const Layout &layout, const QImage &pict
     if (feedChanged) {
         error.clear();
         check(replaceWith(feedPath, feedText, &error), feedPath, error);
+    }
+    if (papersChanged) {
+        error.clear();
+        check(replaceWith(papersPath, papersText, &error), papersPath, error);
     }
     if (pictureChanged) {
         savedCopy.reset();

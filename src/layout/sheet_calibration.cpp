@@ -65,7 +65,7 @@ void apply(Layout &layout, const QString &printer, const QString &printerName,
            const SheetCorrections::Corrections &corrected)
 {
     const int paper = layout.paperIndex();
-    if (paper < 0 || paper >= PaperCatalogue::Count || printer.isEmpty())
+    if (paper < 0 || paper >= layout.papers().count() || printer.isEmpty())
         return;
     PrinterCorrections &printers = layout.printerCorrections();
     PaperCorrections &own = printers.makeOwn(printer, layout.corrections());

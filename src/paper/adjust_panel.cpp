@@ -26,8 +26,8 @@ namespace {
 // on the title strip, right of the title; below the rows, the ways to read a printed test
 // sheet back.
 constexpr int PanelWidth = 7815;
-constexpr int PanelHeight = 7335;
-constexpr int ReadRowTop = 6900;
+constexpr int PanelHeight = 7695;
+constexpr int ReadRowTop = 7260;
 constexpr int ScaleAcrossLeft = 6000;
 constexpr int ScaleDownLeft = 6840;
 constexpr int ScaleBoxWidth = 735;
@@ -278,28 +278,59 @@ void AdjustPanel::followShownSet()
     m_shownConnections.clear();
     PaperCorrections &set = shown();
     m_shownConnections
-        << connect(&set, &PaperCorrections::changed, this, &AdjustPanel::showCorrection)
-        << connect(&set, &PaperCorrections::scaleChanged, this, &AdjustPanel::showScale)
-        << connect(&set, &PaperCorrections::upsideDownChanged, this, [this](int row) {
+        << connect(&set, &PaperCorrections::changed, this,
+                   [this](int paper, int column) {
+                       if (const int row = rowOfPaper(paper); row >= 0)
+                           showCorrection(row, column);
+                   })
+        << connect(&set, &PaperCorrections::scaleChanged, this,
+                   [this](int paper, PaperCorrections::Axis axis) {
+                       if (const int row = rowOfPaper(paper); row >= 0)
+                           showScale(row, axis);
+                   })
+        << connect(&set, &PaperCorrections::upsideDownChanged, this, [this](int paper) {
+               const int row = rowOfPaper(paper);
+               if (row < 0)
+                   return;
                const QSignalBlocker blocker(CheckUpsideDown[row]);
-               CheckUpsideDown[row]->setChecked(shown().upsideDown(row));
+               CheckUpsideDown[row]->setChecked(shown().upsideDown(paper));
            });
 }
 
 void AdjustPanel::showSet()
 {
+    for (int i = 0; i < Rows; ++i)
+        showRow(i);
+    CommandSharedAgain->setEnabled(!m_chosen.isEmpty() && m_printers.own(m_chosen));
+}
+
+void AdjustPanel::showRow(int i)
+{
     const bool printer = !m_chosen.isEmpty();
-    for (int i = 0; i < Rows; ++i) {
-        for (int column = 0; column < PaperCorrections::Columns; ++column)
-            showCorrection(i, column);
-        const QSignalBlocker blocker(CheckUpsideDown[i]);
-        CheckUpsideDown[i]->setChecked(shown().upsideDown(i));
-        showScale(i, PaperCorrections::Across);
-        showScale(i, PaperCorrections::Down);
-        TextScaleAcross[i]->setEnabled(printer);
-        TextScaleDown[i]->setEnabled(printer);
-    }
-    CommandSharedAgain->setEnabled(printer && m_printers.own(m_chosen));
+    const int paper = paperOfRow(i);
+    for (int column = 0; column < PaperCorrections::Columns; ++column)
+        showCorrection(i, column);
+    const QSignalBlocker blocker(CheckUpsideDown[i]);
+    CheckUpsideDown[i]->setChecked(shown().upsideDown(paper));
+    showScale(i, PaperCorrections::Across);
+    showScale(i, PaperCorrections::Down);
+    for (QWidget *widget : {static_cast<QWidget *>(TextPt[i]), static_cast<QWidget *>(TextPy[i]),
+                            static_cast<QWidget *>(CheckUpsideDown[i])})
+        widget->setEnabled(paper >= 0);
+    TextScaleAcross[i]->setEnabled(printer && paper >= 0);
+    TextScaleDown[i]->setEnabled(printer && paper >= 0);
+}
+
+int AdjustPanel::paperOfRow(int row) const
+{
+    return row < FurtherRow ? row : m_further;
+}
+
+int AdjustPanel::rowOfPaper(int paper) const
+{
+    if (paper >= 0 && paper < FurtherRow)
+        return paper;
+    return paper >= 0 && paper == m_further ? FurtherRow : -1;
 }
 
 // The boxes show the corrections as they stand and store what the user types.
@@ -310,28 +341,43 @@ void AdjustPanel::editCorrections()
         for (int column = 0; column < PaperCorrections::Columns; ++column) {
             LimitedLineEdit *edit = box(i, column);
             connect(edit, &QLineEdit::textChanged, this, [this, edit, i, column] {
-                if (shown().text(i, column) == QString(edit->text()).replace(u',', u'.'))
+                const int paper = paperOfRow(i);
+                if (paper < 0 ||
+                    shown().text(paper, column) == QString(edit->text()).replace(u',', u'.'))
                     return;
                 const QScopedValueRollback<LimitedLineEdit *> storing(m_storing, edit);
-                editable().setText(i, column, edit->text());
+                editable().setText(paper, column, edit->text());
             });
             connect(edit, &LimitedLineEdit::focusGained, edit, [edit] { edit->selectAll(); });
         }
         for (PaperCorrections::Axis axis : {PaperCorrections::Across, PaperCorrections::Down}) {
             LimitedLineEdit *edit = scaleBox(i, axis);
             connect(edit, &QLineEdit::textChanged, this, [this, edit, i, axis] {
-                if (shown().scale(i, axis) == QString(edit->text()).replace(u',', u'.'))
+                const int paper = paperOfRow(i);
+                if (paper < 0 || shown().scale(paper, axis) == QString(edit->text()).replace(u',', u'.'))
                     return;
                 const QScopedValueRollback<LimitedLineEdit *> storing(m_storing, edit);
-                editable().setScale(i, axis, edit->text());
+                editable().setScale(paper, axis, edit->text());
             });
             connect(edit, &LimitedLineEdit::focusGained, edit, [edit] { edit->selectAll(); });
         }
-        connect(CheckUpsideDown[i], &QCheckBox::toggled, this,
-                [this, i](bool on) { editable().setUpsideDown(i, on); });
+        connect(CheckUpsideDown[i], &QCheckBox::toggled, this, [this, i](bool on) {
+            if (const int paper = paperOfRow(i); paper >= 0)
+                editable().setUpsideDown(paper, on);
+        });
     }
     // The shared set's row names name every row; a printer's set copies them.
-    connect(&m_shared, &PaperCorrections::rowNameChanged, this, &AdjustPanel::showRowName);
+    connect(&m_shared, &PaperCorrections::rowNameChanged, this, [this](int paper) {
+        if (const int row = rowOfPaper(paper); row >= 0)
+            showRowName(row);
+    });
+    // A paper added or taken away moves the rows after it: the last row lets go of its paper
+    // until one is chosen again.
+    connect(&m_shared, &PaperCorrections::rowsChanged, this, [this] {
+        m_further = -1;
+        showRowName(FurtherRow);
+        showRow(FurtherRow);
+    });
     connect(&m_printers, &PrinterCorrections::changed, this, [this] {
         if (!m_chosen.isEmpty())
             CommandSharedAgain->setEnabled(m_printers.own(m_chosen));
@@ -364,17 +410,20 @@ void AdjustPanel::showEditedBox(LimitedLineEdit *edit, const QString &text)
 
 void AdjustPanel::showCorrection(int row, int column)
 {
-    showEditedBox(box(row, column), shown().text(row, column));
+    const int paper = paperOfRow(row);
+    showEditedBox(box(row, column), paper < 0 ? QString() : shown().text(paper, column));
 }
 
 void AdjustPanel::showScale(int row, PaperCorrections::Axis axis)
 {
-    showEditedBox(scaleBox(row, axis), shown().scale(row, axis));
+    const int paper = paperOfRow(row);
+    showEditedBox(scaleBox(row, axis), paper < 0 ? QString() : shown().scale(paper, axis));
 }
 
 void AdjustPanel::showRowName(int row)
 {
-    const QString name = m_shared.rowName(row);
+    const int paper = paperOfRow(row);
+    const QString name = paper < 0 ? QStringLiteral("（追加の用紙）") : m_shared.rowName(paper);
     LabelPName[row]->setText(name);
     const QString spoken = PaperCatalogue::unpadded(name);
     TextPt[row]->setAccessibleName(spoken + QStringLiteral(" 縦方向調節(mm)"));
@@ -385,7 +434,12 @@ void AdjustPanel::showRowName(int row)
     TextScaleDown[row]->setAccessibleName(spoken + QStringLiteral(" 縦の倍率(%)"));
 }
 
-void AdjustPanel::moveMarkerToRow(int row)
+void AdjustPanel::moveMarkerToRow(int paper)
 {
-    LabelAdjust->move(twipsRect(240, 0, 0, 0).x(), LabelPName[qBound(0, row, Rows - 1)]->y());
+    if (paper >= FurtherRow && paper != m_further) {
+        m_further = paper;
+        showRowName(FurtherRow);
+        showRow(FurtherRow);
+    }
+    LabelAdjust->move(twipsRect(240, 0, 0, 0).x(), LabelPName[qBound(0, paper, Rows - 1)]->y());
 }

@@ -16,21 +16,26 @@ class PictureButton;
 class HoverMask;
 
 // Per-paper print-position corrections: which printer they are for, one row per
-// catalogue paper with its vertical, horizontal and (hidden) sender corrections, its
-// "上下反転" and the printer's scale, and the "*" marker on the current paper's row. The
-// boxes show the set the chosen printer prints with; a printer's first edit gives it a
-// set of its own, made from the shared one.
+// paper of the sixteen with its vertical, horizontal and (hidden) sender corrections, its
+// "上下反転" and the printer's scale, and the "*" marker on the current paper's row. A
+// last row holds the paper after the sixteen chosen last (the further papers and the
+// user's own). The boxes show the set the chosen printer prints with; a printer's first
+// edit gives it a set of its own, made from the shared one.
 class AdjustPanel : public QFrame
 {
     Q_OBJECT
 
   public:
-    static constexpr int Rows = PaperCatalogue::Count;
+    static constexpr int Rows = PaperCatalogue::Count + 1;
+    static constexpr int FurtherRow = PaperCatalogue::Count;
     AdjustPanel(PaperCorrections &shared, PrinterCorrections &printers, QWidget *parent);
 
     // Twips from the panel's top to row i.
     static int rowTopTwips(int row) { return 1080 + 360 * row; }
-    void moveMarkerToRow(int row);
+    // The marker to the paper's row; a paper after the sixteen shows in the last row.
+    void moveMarkerToRow(int paper);
+    // The paper the last row shows, -1 for none.
+    int furtherPaper() const { return m_further; }
 
     // A printer the list offers: its queue name and identity.
     struct Printer
@@ -89,10 +94,15 @@ class AdjustPanel : public QFrame
     void showEditedBox(LimitedLineEdit *edit, const QString &text);
     LimitedLineEdit *box(int row, int column) const;
     LimitedLineEdit *scaleBox(int row, PaperCorrections::Axis axis) const;
+    // The corrections' row a row of boxes shows, -1 for none, and back.
+    int paperOfRow(int row) const;
+    int rowOfPaper(int paper) const;
+    void showRow(int row);
 
     PaperCorrections &m_shared;
     PrinterCorrections &m_printers;
     QString m_chosen;
+    int m_further = -1;
     QList<QMetaObject::Connection> m_shownConnections;
     // The box whose own change is being stored: what comes back is the user's typing.
     LimitedLineEdit *m_storing = nullptr;

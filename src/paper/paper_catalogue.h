@@ -4,8 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-// The sixteen papers and envelopes. Each record is a 31-character text with fixed
-// columns, shown as it is in the paper list; its index is the paper's number.
+// The sixteen papers and envelopes, and the further papers after them. Each record is a
+// 31-character text with fixed columns, shown as it is in the paper list; its index is
+// the paper's number. The settings file keeps the sixteen only.
 namespace PaperCatalogue {
 
 constexpr int Count = 16;
@@ -19,6 +20,26 @@ constexpr int Kaku2 = 13;
 const QStringList &records();
 int count(); // Count
 
+// The papers the list offers after the sixteen: photo papers, the return postcard, A5,
+// A6 and more envelopes. A printer lists each by its PWG name.
+struct Further
+{
+    QString record;
+    QString key;   // kept in the papers' file: "l", "oufuku"...
+    QString media; // PWG name, "oe_photo-l_3.5x5in"
+    bool stampCorner = false;
+};
+const QList<Further> &furtherPapers();
+
+// The record of a paper of this name and size, as the catalogue writes its own: the name
+// padded with full-width blanks to seven characters, sizes up to 999 mm, the flap up to
+// 99 mm; landscape papers have "横" after their name. The preview scale is the largest
+// tenth that keeps the paper within the preview's room.
+QString composeRecord(const QString &name, int widthMm, int heightMm, int flapMm,
+                      bool landscape);
+QString composeRecord(const QString &name, int widthMm, int heightMm, int flapMm, bool landscape,
+                      const QString &scaleText);
+
 // Columns of a record (1-based in the record's layout): name 1-7, width 8-10,
 // height 14-16, flap 25-26, preview scale 29-31.
 QString nameColumn(const QString &record);
@@ -28,7 +49,7 @@ QString flapColumn(const QString &record);
 QString scaleColumn(const QString &record);
 
 // The adjustment panel's row name: the first p - 5 characters, p the 1-based
-// position of the first "x".
+// position of the first "x" after the name.
 QString rowName(const QString &record);
 
 // A name without the full-width blanks that pad it to its column: "はがき".
@@ -55,5 +76,7 @@ struct PreviewLayout
 // innerHeightMm: the main window's inner height; previewAreaLeftMm: left edge of
 // the picture preview area, which bounds the strip the paper is centred in.
 PreviewLayout layoutFor(int index, double innerHeightMm, double previewAreaLeftMm);
+PreviewLayout layoutFor(const QString &record, bool stampCorner, double innerHeightMm,
+                        double previewAreaLeftMm);
 
 } // namespace PaperCatalogue

@@ -2,83 +2,103 @@
 
 namespace {
 
-bool inTable(int row, int column)
-{
-    return row >= 0 && row < PaperCorrections::Rows && column >= 0 &&
-           column < PaperCorrections::Columns;
-}
-
 const QString FullSize = QStringLiteral("100");
 
 } // namespace
 
+PaperCorrections::Row PaperCorrections::newRow(const QString &name)
+{
+    Row row;
+    row.name = name;
+    row.scale = {FullSize, FullSize};
+    return row;
+}
+
 PaperCorrections::PaperCorrections(QObject *parent) : QObject(parent)
 {
-    for (auto &row : m_scale)
-        row = {FullSize, FullSize};
+    m_rows.assign(Rows, newRow(QString()));
+}
+
+void PaperCorrections::insertRow(int row, const QString &name)
+{
+    if (row < Rows || row > rowCount())
+        return;
+    Row added = newRow(name);
+    added.text.fill(QStringLiteral("0"));
+    m_rows.insert(m_rows.begin() + row, added);
+    emit rowsChanged();
+}
+
+void PaperCorrections::removeRow(int row)
+{
+    if (row < Rows || !hasRow(row))
+        return;
+    m_rows.erase(m_rows.begin() + row);
+    emit rowsChanged();
 }
 
 QString PaperCorrections::text(int row, int column) const
 {
-    return inTable(row, column) ? m_text[row][column] : QString();
+    return hasRow(row) && column >= 0 && column < Columns ? m_rows[row].text[column] : QString();
 }
 
 void PaperCorrections::setText(int row, int column, const QString &text)
 {
-    if (!inTable(row, column))
+    if (!hasRow(row) || column < 0 || column >= Columns)
         return;
     const QString stored = QString(text).replace(u',', u'.');
-    if (m_text[row][column] == stored)
+    if (m_rows[row].text[column] == stored)
         return;
-    m_text[row][column] = stored;
+    m_rows[row].text[column] = stored;
     emit changed(row, column);
 }
 
 QString PaperCorrections::rowName(int row) const
 {
-    return row >= 0 && row < Rows ? m_rowNames[row] : QString();
+    return hasRow(row) ? m_rows[row].name : QString();
 }
 
 void PaperCorrections::setRowName(int row, const QString &name)
 {
-    if (row < 0 || row >= Rows || m_rowNames[row] == name)
+    if (!hasRow(row) || m_rows[row].name == name)
         return;
-    m_rowNames[row] = name;
+    m_rows[row].name = name;
     emit rowNameChanged(row);
 }
 
 bool PaperCorrections::upsideDown(int row) const
 {
-    return row >= 0 && row < Rows && m_upsideDown[row];
+    return hasRow(row) && m_rows[row].upsideDown;
 }
 
 void PaperCorrections::setUpsideDown(int row, bool upsideDown)
 {
-    if (row < 0 || row >= Rows || m_upsideDown[row] == upsideDown)
+    if (!hasRow(row) || m_rows[row].upsideDown == upsideDown)
         return;
-    m_upsideDown[row] = upsideDown;
+    m_rows[row].upsideDown = upsideDown;
     emit upsideDownChanged(row);
 }
 
 QString PaperCorrections::scale(int row, Axis axis) const
 {
-    return row >= 0 && row < Rows ? m_scale[row][axis] : FullSize;
+    return hasRow(row) ? m_rows[row].scale[axis] : FullSize;
 }
 
 void PaperCorrections::setScale(int row, Axis axis, const QString &text)
 {
-    if (row < 0 || row >= Rows)
+    if (!hasRow(row))
         return;
     const QString stored = QString(text).replace(u',', u'.');
-    if (m_scale[row][axis] == stored)
+    if (m_rows[row].scale[axis] == stored)
         return;
-    m_scale[row][axis] = stored;
+    m_rows[row].scale[axis] = stored;
     emit scaleChanged(row, axis);
 }
 
 void PaperCorrections::copyFrom(const PaperCorrections &other)
 {
-    for (int row = 0; row < Rows; ++row) {
+    const int rows = qMin(rowCount(), other.rowCount());
+    for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < Columns; ++column)
             setText(row, column, other.text(row, column));
         setUpsideDown(row, other.upsideDown(row));

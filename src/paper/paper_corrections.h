@@ -5,13 +5,16 @@
 #include <QObject>
 #include <QString>
 #include <array>
+#include <vector>
 
 // The print-position corrections of each catalogue paper, in mm as typed: vertical,
 // horizontal and the sender's vertical, with each row's paper name, whether the paper
 // goes through the printer upside down, and the printer's size error as a scale in per
 // cent across and down. One set is shared by every printer (the settings file's rows);
 // a printer given corrections of its own has a set of its own. They live apart from the
-// panel that edits them, so the panel is built only when the user opens it.
+// panel that edits them, so the panel is built only when the user opens it. The first
+// Rows rows are the sixteen papers the settings file keeps; the papers after them (the
+// further papers of the list and the user's own) have rows after those.
 class PaperCorrections : public QObject
 {
     Q_OBJECT
@@ -19,6 +22,13 @@ class PaperCorrections : public QObject
   public:
     static constexpr int Rows = PaperCatalogue::Count;
     explicit PaperCorrections(QObject *parent = nullptr);
+
+    // Rows, and one for each paper after the sixteen.
+    int rowCount() const { return int(m_rows.size()); }
+    // A new row at `row` (corrections "0", scale "100"), or the row taken out; the
+    // sixteen stay.
+    void insertRow(int row, const QString &name);
+    void removeRow(int row);
     enum Column
     {
         Vertical,
@@ -48,7 +58,8 @@ class PaperCorrections : public QObject
     QString scale(int row, Axis axis) const;
     void setScale(int row, Axis axis, const QString &text);
 
-    // Takes over another set's corrections, upside-down papers and scales; row names stay.
+    // Takes over another set's corrections, upside-down papers and scales, for the rows
+    // both have; row names stay.
     void copyFrom(const PaperCorrections &other);
 
   signals:
@@ -56,10 +67,18 @@ class PaperCorrections : public QObject
     void rowNameChanged(int row);
     void upsideDownChanged(int row);
     void scaleChanged(int row, PaperCorrections::Axis axis);
+    void rowsChanged();
 
   private:
-    std::array<std::array<QString, Columns>, Rows> m_text;
-    std::array<QString, Rows> m_rowNames;
-    std::array<bool, Rows> m_upsideDown{};
-    std::array<std::array<QString, 2>, Rows> m_scale;
+    struct Row
+    {
+        std::array<QString, Columns> text;
+        QString name;
+        bool upsideDown = false;
+        std::array<QString, 2> scale;
+    };
+    static Row newRow(const QString &name);
+    bool hasRow(int row) const { return row >= 0 && row < rowCount(); }
+
+    std::vector<Row> m_rows;
 };

@@ -56,7 +56,9 @@ PaperCorrections &PrinterCorrections::makeOwn(const QString &printer,
     if (PaperCorrections *existing = own(printer))
         return *existing;
     auto corrections = std::make_unique<PaperCorrections>(this);
-    for (int row = 0; row < PaperCorrections::Rows; ++row)
+    for (int row = PaperCorrections::Rows; row < shared.rowCount(); ++row)
+        corrections->insertRow(row, QString());
+    for (int row = 0; row < shared.rowCount(); ++row)
         corrections->setRowName(row, shared.rowName(row));
     corrections->copyFrom(shared);
     PaperCorrections &made = *corrections;
@@ -67,6 +69,18 @@ PaperCorrections &PrinterCorrections::makeOwn(const QString &printer,
     m_printers[printer].corrections = std::move(corrections);
     emit changed();
     return made;
+}
+
+void PrinterCorrections::insertRow(int row, const QString &name)
+{
+    for (auto &[key, printer] : m_printers)
+        printer.corrections->insertRow(row, name);
+}
+
+void PrinterCorrections::removeRow(int row)
+{
+    for (auto &[key, printer] : m_printers)
+        printer.corrections->removeRow(row);
 }
 
 void PrinterCorrections::removeOwn(const QString &printer)

@@ -25,6 +25,9 @@ class PrinterCorrections : public QObject
     PaperCorrections *own(const QString &printer) const;
     // The printer's own set, made from the shared one the first time.
     PaperCorrections &makeOwn(const QString &printer, const PaperCorrections &shared);
+    // A paper's row added to or taken from every printer's set, as from the shared one.
+    void insertRow(int row, const QString &name);
+    void removeRow(int row);
     // Back to the shared set.
     void removeOwn(const QString &printer);
     // The set a printer prints with.

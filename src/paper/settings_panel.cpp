@@ -30,6 +30,16 @@ SettingsPanel::SettingsPanel(QWidget *parent) : QFrame(parent)
     CommandAdjust = new QPushButton(QStringLiteral("各用紙の印刷位置調節"), this);
     CommandAdjust->setObjectName(QStringLiteral("CommandAdjust"));
     CommandAdjust->setGeometry(twipsRect(1080, 1560, 2415, 375));
+    CommandAddPaper = new QPushButton(QStringLiteral("用紙を追加…"), this);
+    CommandAddPaper->setObjectName(QStringLiteral("CommandAddPaper"));
+    CommandAddPaper->setToolTip(QStringLiteral("一覧にない用紙や封筒を、大きさを指定して追加します"));
+    CommandAddPaper->setGeometry(twipsRect(1080, 2100, 2415, 375));
+    CommandChangePaper = new QPushButton(QStringLiteral("追加した用紙を変更…"), this);
+    CommandChangePaper->setObjectName(QStringLiteral("CommandChangePaper"));
+    CommandChangePaper->setToolTip(
+        QStringLiteral("選んでいる追加した用紙の大きさを変えるか、一覧から削除します"));
+    CommandChangePaper->setGeometry(twipsRect(1080, 2580, 2415, 375));
+    CommandChangePaper->setEnabled(false);
     Commandqspps = new QPushButton(QStringLiteral("プリンタの設定"), this);
     Commandqspps->setObjectName(QStringLiteral("Commandqspps"));
     Commandqspps->setToolTip(QStringLiteral("プリンタの設定をします"));

@@ -7,8 +7,9 @@ class QPushButton;
 class PictureButton;
 class HoverMask;
 
-// The settings panel: a title strip with its close button, the explanation and the
-// button that opens the per-paper adjustments.
+// The settings panel: a title strip with its close button, the explanation, the
+// button that opens the per-paper adjustments and those that add a paper of the user's
+// own or change the one chosen.
 class SettingsPanel : public QFrame
 {
     Q_OBJECT
@@ -21,5 +22,8 @@ class SettingsPanel : public QFrame
     QLabel *LabelF0 = nullptr;
     QPushButton *CommandAdjust = nullptr;
     QPushButton *Commandqspps = nullptr;
+    QPushButton *CommandAddPaper = nullptr;
+    // Enabled while the chosen paper is one of the user's.
+    QPushButton *CommandChangePaper = nullptr;
     HoverMask *ShapeCMask1 = nullptr;
 };

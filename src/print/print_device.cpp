@@ -162,12 +162,27 @@ void PrintDevice::refreshPapers()
     m_papers = PrinterPapers::number(offered);
 }
 
+std::optional<int> PrintDevice::ownSizedPaper(const PrintJob::PaperStep &step) const
+{
+    QStringList names;
+    if (!step.media.isEmpty()) {
+        names << step.media;
+        if (const pwg_media_t *media = pwgMediaForPWG(step.media.toUtf8().constData()))
+            if (media->ppd)
+                names << QString::fromUtf8(media->ppd);
+    }
+    const QSizeF mm = QSizeF(step.widthTwips, step.heightTwips) * (MmPerInch / TwipsPerInch);
+    return m_papers.numberFor(mm, names);
+}
+
 bool PrintDevice::takesPaper(const PrintJob::PaperStep &step) const
 {
     if (isPdf())
         return true;
     if (step.number == PrintJob::PaperUserDefined)
         return m_customSizes;
+    if (step.number == PrintJob::PaperOfSize)
+        return ownSizedPaper(step) || m_customSizes;
     return m_papers.pageSizeFor(step.number).has_value();
 }
 
@@ -207,9 +222,12 @@ void PrintDevice::applyPaper(const PrintJob::PaperStep &step)
     // A paper the printer does not take is refused, and the page stays as it was.
     if (!takesPaper(step))
         return;
-    if (step.number == PrintJob::PaperUserDefined)
+    std::optional<int> number = step.number;
+    if (step.number == PrintJob::PaperOfSize)
+        number = isPdf() ? std::nullopt : ownSizedPaper(step);
+    if (!number || step.number == PrintJob::PaperUserDefined)
         m_printer->setPageSize(userDefinedSize(step.widthTwips, step.heightTwips));
-    else if (const std::optional<QPageSize> size = m_papers.pageSizeFor(step.number))
+    else if (const std::optional<QPageSize> size = m_papers.pageSizeFor(*number))
         m_printer->setPageSize(*size);
 }
 

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class QImage;
 class QWidget;
@@ -50,6 +51,9 @@ class PrintDevice
     // Whether the printer takes this paper setting: a paper of its list, or a size of the
     // job's own where it takes custom sizes. A file takes every one.
     bool takesPaper(const PrintJob::PaperStep &step) const;
+
+    // The number of the printer's own paper a step of PaperOfSize goes out on, if it has one.
+    std::optional<int> ownSizedPaper(const PrintJob::PaperStep &step) const;
 
     // Width of the printable area of an A4 portrait page on this printer, mm.
     double a4PrintableWidth() const;

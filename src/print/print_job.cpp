@@ -100,11 +100,9 @@ void placeCopies(Description &job, const LayoutTexts &layout, const DialogChoice
 // The paper's own size: the size labels may still hold A4's from a job of 角型２号 on A4.
 QSizeF filePaperMm(const LayoutTexts &layout)
 {
-    if (layout.paperIndex >= 0 && layout.paperIndex < PaperCatalogue::Count) {
-        const QString record = PaperCatalogue::records().at(layout.paperIndex);
-        return {textToNumber(PaperCatalogue::widthColumn(record)),
-                textToNumber(PaperCatalogue::heightColumn(record))};
-    }
+    if (!layout.paperRecord.isEmpty())
+        return {textToNumber(PaperCatalogue::widthColumn(layout.paperRecord)),
+                textToNumber(PaperCatalogue::heightColumn(layout.paperRecord))};
     return {textToNumber(layout.paperWidth), textToNumber(layout.paperHeight)};
 }
 
@@ -245,6 +243,24 @@ std::optional<int> ownPaperNumber(const LayoutTexts &layout, const DialogChoice 
     return std::nullopt;
 }
 
+// A paper after the sixteen goes out on the printer's own paper of its size, as A4 does
+// on A4, whatever the automatic mode: the offsets count from the sheet's corner, taken
+// as SheetMargin outside the printable area; a landscape paper is the portrait sheet
+// turned, and the flap does not count.
+Description onOwnSizedPaper(const LayoutTexts &layout, const Measures &m)
+{
+    Description job;
+    const QSizeF paper = filePaperMm(layout);
+    const QSizeF sheet = m.landscape ? paper.transposed() : paper;
+    job.paperSteps.append(
+        {PaperOfSize, mmToTwips(sheet.width()), mmToTwips(sheet.height()), layout.paperMedia});
+    if (m.landscape)
+        job.orientation = Orientation::Landscape;
+    job.offsetV = single(m.adjV - SheetMargin);
+    job.offsetH = single(m.adjH - SheetMargin);
+    return job;
+}
+
 } // namespace
 
 Description compose(const LayoutTexts &layout, const DialogChoice &choice)
@@ -255,6 +271,13 @@ Description compose(const LayoutTexts &layout, const DialogChoice &choice)
     job.upsideDown = layout.upsideDown;
     Measures m = measuresOf(layout);
     const int mode = paperModeOf(choice);
+
+    if (layout.paperIndex >= PaperCatalogue::Count && mode != PrinterPaper) {
+        job = onOwnSizedPaper(layout, m);
+        job.upsideDown = layout.upsideDown;
+        placeCopies(job, layout, choice);
+        return job;
+    }
 
     Offsets offsets;
     if (mode == Auto1 || mode == Auto2)
@@ -308,7 +331,9 @@ Description composeCalibration(const LayoutTexts &layout, const DialogChoice &ch
     chart.paperName = paperName;
     chart.adjustV = NumberRules::doubleToText(textToNumber(layout.adjustV));
     chart.adjustH = NumberRules::doubleToText(textToNumber(layout.adjustH));
-    chart.stampCorner = layout.paperIndex >= PaperCatalogue::Postcard;
+    chart.stampCorner = layout.paperIndex < PaperCatalogue::Count
+                            ? layout.paperIndex >= PaperCatalogue::Postcard
+                            : layout.stampCorner;
     chart.verticalSense = sense(job.offsetV, moved.offsetV);
     chart.horizontalSense = sense(job.offsetH, moved.offsetH);
     job.chart = chart;

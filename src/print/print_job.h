@@ -26,12 +26,17 @@ enum PaperMode : int
 constexpr int PaperA4 = 9;
 constexpr int PaperB5 = 13;
 constexpr int PaperUserDefined = 256;
+// The printer's own paper of the size below (portrait), the one of the PWG name `media`
+// first; a page of that size where the printer has none but takes sizes of the job's own.
+constexpr int PaperOfSize = -2;
 
 // The layout as the main window holds it: control texts, read again at each step.
 struct LayoutTexts
 {
     int paperIndex = 0;    // selection of the paper list
     QString paperRecord;   // its row text, as the catalogue holds it
+    QString paperMedia;    // the PWG name of a paper after the sixteen, if it has one
+    bool stampCorner = false; // a paper after the sixteen shows the stamp's corner
     QString paperWidth;    // LabelSize(0), mm
     QString paperHeight;   // LabelSize(1), mm
     QString adjustV;       // TextIchi(0), mm
@@ -72,6 +77,7 @@ struct PaperStep
     int number = 0;     // paper number; PaperUserDefined means the size below
     int widthTwips = 0; // user-defined page, whole twips
     int heightTwips = 0;
+    QString media; // PaperOfSize: the PWG name the paper goes by
     bool operator==(const PaperStep &) const = default;
 };
 

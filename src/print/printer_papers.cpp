@@ -27,6 +27,40 @@ std::optional<QPageSize> List::pageSizeFor(int number) const
     return std::nullopt;
 }
 
+std::optional<int> List::numberFor(const QSizeF &mm, const QStringList &names) const
+{
+    // "Postcard.Borderless" goes by "Postcard"; "Custom.WxH" by no key, but perhaps a name.
+    const auto named = [&names](const QPageSize &size) {
+        for (QString key : {size.key(), size.name()}) {
+            if (key.startsWith(QLatin1String("Custom.")))
+                continue;
+            if (const qsizetype dot = key.indexOf(u'.'); dot > 0)
+                key.truncate(dot);
+            if (!key.isEmpty() && names.contains(key, Qt::CaseInsensitive))
+                return true;
+        }
+        return false;
+    };
+    const auto nearSize = [&mm](const QPageSize &size) {
+        const QSizeF own = size.size(QPageSize::Millimeter);
+        return std::abs(own.width() - mm.width()) < 0.5 &&
+               std::abs(own.height() - mm.height()) < 0.5;
+    };
+    std::optional<int> best;
+    int bestRank = 0;
+    for (const Paper &paper : papers) {
+        const bool byName = named(paper.pageSize);
+        if (!byName && !nearSize(paper.pageSize))
+            continue;
+        const int rank = (byName ? 2 : 0) + (paper.borderless ? 0 : 1);
+        if (!best || rank > bestRank) {
+            best = paper.number;
+            bestRank = rank;
+        }
+    }
+    return best;
+}
+
 bool isPostcard(const QPageSize &size)
 {
     const QSizeF mm = size.size(QPageSize::Millimeter);

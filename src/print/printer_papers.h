@@ -41,6 +41,10 @@ struct List
     // "009 A4": the number in "000", one space, the name.
     QStringList rows() const;
     std::optional<QPageSize> pageSizeFor(int number) const;
+    // The paper for a paper of this size (portrait, mm) that goes by one of these names
+    // (its PWG name, the PPD name standing for it): one of the name first, then one within
+    // half a millimetre of the size; the ordinary one before its borderless twin.
+    std::optional<int> numberFor(const QSizeF &mm, const QStringList &names) const;
 };
 
 // Whole points leave a postcard up to 0.18 mm off its 100 x 148 mm.
