@@ -117,8 +117,8 @@ void LayoutTest::paperChange()
     // Choosing the same paper again lays it out again, as the list's Click does.
     layout.setPaper(paper);
     QCOMPARE(changed.size(), 2);
-    // No paper beyond the catalogue.
-    layout.setPaper(16);
+    // No paper beyond the list.
+    layout.setPaper(layout.papers().count());
     layout.setPaper(-1);
     QCOMPARE(layout.paperIndex(), paper);
 }

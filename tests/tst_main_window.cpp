@@ -83,7 +83,11 @@ void MainWindowTest::firstStart()
     QCOMPARE(w->windowTitle(), QStringLiteral("Pelmora[Quillon softアプリ]"));
     QCOMPARE(w->LabelVVer0->text(), QStringLiteral("Ver. 21.00     "));
     QCOMPARE(w->ComboP->currentIndex(), 0);
-    QCOMPARE(w->ComboP->count(), 16);
+    // The sixteen, then the papers after them.
+    QCOMPARE(w->ComboP->count(), 16 + PaperCatalogue::furtherPapers().size());
+    for (int i = 0; i < 16; ++i)
+        QCOMPARE(w->ComboP->itemText(i), PaperCatalogue::records().at(i));
+    QCOMPARE(w->ComboP->itemText(16), PaperCatalogue::furtherPapers().at(0).record);
     QCOMPARE(w->ComboP->currentText(), PaperCatalogue::records().at(0));
     QCOMPARE(w->ComboIbai->currentText(), QStringLiteral("1.0"));
     QCOMPARE(w->LabelPicsize[0]->text(), QString());
@@ -325,14 +329,25 @@ void MainWindowTest::adjustPanelOpensOnCurrentPaper()
     QCOMPARE(w->adjustPanel()->TextPt[2]->selectedText(), QStringLiteral("1.5"));
     QCOMPARE(w->adjustPanel()->LabelAdjust->y(), w->adjustPanel()->LabelPName[2]->y());
     // Right edges line up (the panel 137.9 mm wide with its scale columns: 97 + 80.7 -
-    // 137.9 mm from the left) and the panel is centred vertically (129.4 mm high with the
-    // row that reads the test sheet back: (136.5 - 129.4) / 2 mm from the top).
+    // 137.9 mm from the left) and the panel is centred vertically (135.7 mm high with the
+    // row of the paper after the sixteen and the one that reads the test sheet back:
+    // (136.5 - 135.7) / 2 mm from the top).
     QCOMPARE(w->adjustPanel()->geometry().right(), w->settingsPanel()->geometry().right());
     QVERIFY(qAbs(Units::pixelsToMm(w->adjustPanel()->x()) - 39.8) < 0.3);
-    QVERIFY(qAbs(Units::pixelsToMm(w->adjustPanel()->y()) - 3.55) < 0.3);
-    // Choosing another paper while it is open moves the marker.
+    QVERIFY(qAbs(Units::pixelsToMm(w->adjustPanel()->y()) - 0.38) < 0.3);
+    // Choosing another paper while it is open moves the marker; a paper after the sixteen
+    // takes the last row.
     w->selectPaper(5);
     QCOMPARE(w->adjustPanel()->LabelAdjust->y(), w->adjustPanel()->LabelPName[5]->y());
+    QVERIFY(!w->adjustPanel()->TextPt[AdjustPanel::FurtherRow]->isEnabled());
+    w->selectPaper(16);
+    const int last = AdjustPanel::FurtherRow;
+    QCOMPARE(w->adjustPanel()->LabelAdjust->y(), w->adjustPanel()->LabelPName[last]->y());
+    QCOMPARE(w->adjustPanel()->LabelPName[last]->text(), QStringLiteral("Ｌ判　　　　　"));
+    QVERIFY(w->adjustPanel()->TextPt[last]->isEnabled());
+    w->adjustPanel()->TextPt[last]->setText("0.5");
+    QCOMPARE(w->layout().corrections().text(16, PaperCorrections::Vertical), QStringLiteral("0.5"));
+    QCOMPARE(w->layout().corrections().text(15, PaperCorrections::Vertical), QStringLiteral("0"));
 }
 
 // The red note under the panel's title shows whole: tall enough for its letters, and

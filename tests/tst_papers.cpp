@@ -128,7 +128,8 @@ void PapersTest::furtherPapers()
     QCOMPARE(papers.size(), 12);
     for (const PaperCatalogue::Further &paper : papers) {
         QCOMPARE(paper.record.size(), 31);
-        QVERIFY2(!names.contains(PaperCatalogue::nameColumn(paper.record)), qPrintable(paper.record));
+        QVERIFY2(!names.contains(PaperCatalogue::nameColumn(paper.record)),
+                 qPrintable(paper.record));
         names.insert(PaperCatalogue::nameColumn(paper.record));
         QVERIFY(!keys.contains(paper.key));
         keys.insert(paper.key);
@@ -443,7 +444,8 @@ void PapersTest::printerPaperByNameThenSize()
         return QString();
     };
     // By its PWG name or the PPD name standing for it, the ordinary one first.
-    QCOMPARE(nameOf(list.numberFor({102, 152}, {"na_index-4x6_4x6in", "4x6"})), QStringLiteral("4x6"));
+    QCOMPARE(nameOf(list.numberFor({102, 152}, {"na_index-4x6_4x6in", "4x6"})),
+             QStringLiteral("4x6"));
     // By the size within half a millimetre.
     QCOMPARE(nameOf(list.numberFor({89, 127}, {"oe_photo-l_3.5x5in"})), QStringLiteral("3.5x5"));
     QCOMPARE(nameOf(list.numberFor({148, 210}, {})), QStringLiteral("A5"));

@@ -79,6 +79,9 @@ class PrintOnRasterTest : public QObject
     void ownPageIsThePapersSize();
     void marginWarning_data();
     void marginWarning();
+    void furtherPapersOnTheirOwnMedia_data();
+    void furtherPapersOnTheirOwnMedia();
+    void furtherPaperMissingIsSaid();
     void marginPartStaysBlank();
     void previewShowsTheLostPart();
 
@@ -272,6 +275,15 @@ void PrintOnRasterTest::sameRuleOnEveryKindOfQueue_data()
     QTest::newRow("長型３号封筒横, URF")   << "URF"    << 6 << "000 Auto-1" << QSizeF(130, 270) << turned(MarginMm);
     QTest::newRow("長型３号封筒横, vendor") << "vendor" << 6 << "000 Auto-1" << QSizeF(130, 270) << turned(0);
     QTest::newRow("長型３号封筒横, file")  << "file"   << 6 << "000 Auto-1" << QSizeF(235, 120) << typed;
+    // The papers after the sixteen go on the printer's own paper of their size, as A4, from
+    // the sheet's corner; the vendor's PPD has no L paper and takes a page of L's size.
+    QTest::newRow("Ｌ判, IPP")             << "IPP"    << 16 << "000 Auto-1" << QSizeF(88.9, 127) << typed;
+    QTest::newRow("Ｌ判, URF")             << "URF"    << 16 << "000 Auto-1" << QSizeF(88.9, 127) << typed;
+    QTest::newRow("Ｌ判, vendor")          << "vendor" << 16 << "000 Auto-1" << QSizeF(89, 127) << QRectF(7, 17, 40, 27);
+    QTest::newRow("Ｌ判, file")            << "file"   << 16 << "000 Auto-1" << QSizeF(89, 127) << typed;
+    QTest::newRow("往復はがき横, IPP")     << "IPP"    << 20 << "000 Auto-1" << QSizeF(148, 200) << QRectF(20, 150, 27, 40);
+    QTest::newRow("往復はがき横, URF")     << "URF"    << 20 << "000 Auto-1" << QSizeF(148, 200) << QRectF(20, 150, 27, 40);
+    QTest::newRow("往復はがき横, file")    << "file"   << 20 << "000 Auto-1" << QSizeF(200, 148) << typed;
     // clang-format on
 }
 
@@ -301,6 +313,80 @@ void PrintOnRasterTest::sameRuleOnEveryKindOfQueue()
              qPrintable(describe(box) + ", expected " + describe(expected)));
 }
 
+void PrintOnRasterTest::furtherPapersOnTheirOwnMedia_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<QString>("media");
+    QTest::addColumn<QSizeF>("sheetMm");
+    QTest::addColumn<QRectF>("expected"); // mm from the sheet's corner
+
+    // Typed at 10, 20 on the paper: there on the sheet, the printer's 3 mm margins taken
+    // back. A landscape paper is the portrait sheet with the page a quarter turn
+    // anticlockwise: its top along the sheet's left edge.
+    const QRectF typed(10, 20, 40, 27);
+    const auto turned = [](double longSide) { return QRectF(20, longSide - 50, 27, 40); };
+    // clang-format off
+    QTest::newRow("Ｌ判")           << 16 << "oe_photo-l_3.5x5in"   << QSizeF(88.9, 127)   << typed;
+    QTest::newRow("２Ｌ判")         << 17 << "na_5x7_5x7in"         << QSizeF(127, 177.8)  << typed;
+    QTest::newRow("ＫＧ")           << 18 << "na_index-4x6_4x6in"   << QSizeF(101.6, 152.4) << typed;
+    QTest::newRow("往復はがき")     << 19 << "jpn_oufuku_148x200mm" << QSizeF(148, 200)    << typed;
+    QTest::newRow("往復はがき横")   << 20 << "jpn_oufuku_148x200mm" << QSizeF(148, 200)    << turned(200);
+    QTest::newRow("長型４０号封筒") << 21 << "jpn_chou40_90x225mm"  << QSizeF(90, 225)     << typed;
+    QTest::newRow("長型４０号横")   << 22 << "jpn_chou40_90x225mm"  << QSizeF(90, 225)     << turned(225);
+    QTest::newRow("洋型４号封筒")   << 23 << "jpn_you4_105x235mm"   << QSizeF(105, 235)    << typed;
+    QTest::newRow("洋型４号封筒横") << 24 << "jpn_you4_105x235mm"   << QSizeF(105, 235)    << turned(235);
+    QTest::newRow("洋長３号封筒")   << 25 << "jpn_chou3_120x235mm"  << QSizeF(120, 235)    << typed;
+    QTest::newRow("Ａ５")           << 26 << "iso_a5_148x210mm"     << QSizeF(148, 210)    << typed;
+    QTest::newRow("Ａ６")           << 27 << "iso_a6_105x148mm"     << QSizeF(105, 148)    << typed;
+    // clang-format on
+}
+
+// Every paper after the sixteen asks the driverless printer for its own paper by name and
+// gets a page of that paper's size, the picture where it was typed.
+void PrintOnRasterTest::furtherPapersOnTheirOwnMedia()
+{
+    QFETCH(int, paper);
+    QFETCH(QString, media);
+    QFETCH(QSizeF, sheetMm);
+    QFETCH(QRectF, expected);
+    auto w = PrintThroughDialog::windowWithBlackPicture(*m_home, paper);
+    QVERIFY(w);
+    QCOMPARE(w->ComboP->currentIndex(), paper);
+    IppProbe::Job job;
+    const std::optional<RasterProbe::Document> raster = printOnUrf(*w, "000 Auto-1", &job);
+    QVERIFY(raster);
+    QCOMPARE(job.media, media);
+    QCOMPARE(raster->pages.size(), 1);
+    const RasterProbe::Page &page = raster->pages.first();
+    const double dot = 25.4 / page.dpi.width();
+    QVERIFY2(sameSize(page.sizeMm(), sheetMm, dot), qPrintable(sizeText(page.sizeMm())));
+    QVERIFY(page.darkBoxMm);
+    qInfo("%s: landed at %s, %+.2f, %+.2f mm from the rule", QTest::currentDataTag(),
+          qPrintable(describe(*page.darkBoxMm)), page.darkBoxMm->left() - expected.left(),
+          page.darkBoxMm->top() - expected.top());
+    QVERIFY2(near(*page.darkBoxMm, expected, RasterToleranceMm),
+             qPrintable(describe(*page.darkBoxMm) + ", expected " + describe(expected)));
+}
+
+// A printer without the paper and without sizes of the job's own: the red line names it.
+void PrintOnRasterTest::furtherPaperMissingIsSaid()
+{
+    auto w = PrintThroughDialog::windowWithBlackPicture(*m_home, 26); // Ａ５
+    QVERIFY(w);
+    bool shown = false, startable = true;
+    QString text;
+    QVERIFY(PrintThroughDialog::print(*w, IppProbe::noCustomPrinter(), "000 Auto-1",
+                                      [&](FormPrt &dialog) {
+                                          shown = dialog.LabelNoPaper->isVisible();
+                                          text = dialog.LabelNoPaper->text();
+                                          startable = dialog.CommandPrt[0]->isEnabled();
+                                          dialog.CommandPrt[1]->click();
+                                      }));
+    QVERIFY(shown);
+    QVERIFY2(text.contains(QStringLiteral("Ａ５に合う用紙がありません")), qPrintable(text));
+    QVERIFY(!startable);
+}
+
 void PrintOnRasterTest::ownPageIsThePapersSize_data()
 {
     QTest::addColumn<int>("paper");
@@ -317,6 +403,11 @@ void PrintOnRasterTest::ownPageIsThePapersSize_data()
     QTest::newRow("はがき, printer's paper") << 2 << "043 "       << false << QSizeF(100, 148);
     QTest::newRow("Ｂ５, printer's paper")   << 1 << "013 "       << false << QSizeF(182, 257);
     QTest::newRow("長型３号封筒, printer's paper") << 5 << "073 "     << false << QSizeF(120, 235);
+    // The papers after the sixteen: the file is the paper, the printer's paper its own size.
+    QTest::newRow("ＫＧ, file")              << 18 << "000 Auto-1" << true  << QSizeF(102, 152);
+    QTest::newRow("往復はがき横, file")      << 20 << "000 Auto-1" << true  << QSizeF(200, 148);
+    QTest::newRow("ＫＧ, printer's paper")   << 18 << "000 Auto-1" << false << QSizeF(101.6, 152.4);
+    QTest::newRow("往復はがき, printer's paper") << 19 << "000 Auto-1" << false << QSizeF(148, 200);
     // clang-format on
 }
 

@@ -5,6 +5,7 @@
 #include "paper/adjust_panel.h"
 #include "paper/paper_view.h"
 #include "paper/settings_panel.h"
+#include "paper/user_paper_dialog.h"
 #include "test_window.h"
 #include "widgets/limited_line_edit.h"
 
@@ -15,8 +16,11 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QStringEncoder>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -524,6 +528,77 @@ class TestSettings : public QObject
         QVERIFY(QFile::exists(dataFile("pelmo-printers.ini.damaged")));
         window->queryUnload();
         QCOMPARE(contentOf(dataFile(Settings)), settings);
+    }
+
+    // "用紙を追加…" through the dialog as a user fills it: the paper joins the list, chosen,
+    // and comes back after a restart with its corrections, the settings file keeping the
+    // last of the sixteen; "追加した用紙を変更…" takes it away again.
+    void userPaperThroughARestart()
+    {
+        const auto inDialog = [](const std::function<void(UserPaperDialog &)> &fill) {
+            QTimer::singleShot(0, qApp, [fill] {
+                if (auto *dialog =
+                        qobject_cast<UserPaperDialog *>(QApplication::activeModalWidget()))
+                    fill(*dialog);
+            });
+        };
+        int added = -1;
+        {
+            auto window = start();
+            window->layout().setPaper(5);
+            SettingsPanel *panel = window->settingsPanel();
+            QVERIFY(!panel->CommandChangePaper->isEnabled());
+            QString refused;
+            inDialog([&refused](UserPaperDialog &dialog) {
+                // A name the list has already is refused where it is typed.
+                dialog.TextPaperName->setText(QStringLiteral("はがき"));
+                dialog.CommandPaperOk->click();
+                refused = dialog.LabelPaperProblem->text();
+                dialog.TextPaperName->setText(QStringLiteral("ＤＭ封筒"));
+                dialog.SpinPaperWidth->setValue(114);
+                dialog.SpinPaperHeight->setValue(229);
+                dialog.SpinPaperFlap->setValue(25);
+                dialog.OptionLandscape->setChecked(true);
+                dialog.CommandPaperOk->click();
+            });
+            panel->CommandAddPaper->click();
+            QVERIFY2(refused.contains(QStringLiteral("もうあります")), qPrintable(refused));
+            added = window->ComboP->count() - 1;
+            QCOMPARE(window->ComboP->currentIndex(), added);
+            QCOMPARE(window->ComboP->currentText(),
+                     QStringLiteral("ＤＭ封筒横　　229 x 114        25  0.3"));
+            QVERIFY(panel->CommandChangePaper->isEnabled());
+            window->layout().corrections().setText(added, PaperCorrections::Vertical, "1.5");
+            window->queryUnload();
+        }
+        QCOMPARE(savedLines().at(5), QStringLiteral("5"));
+        QVERIFY(QFile::exists(dataFile("pelmo-papers.ini")));
+
+        auto window = start();
+        QCOMPARE(window->ComboP->count(), added + 1);
+        QCOMPARE(window->ComboP->currentIndex(), added);
+        QCOMPARE(window->layout().LabelSize(0), QStringLiteral("229"));
+        QCOMPARE(window->layout().TextIchi(3), QStringLiteral("25"));
+        QCOMPARE(window->layout().corrections().text(added, PaperCorrections::Vertical),
+                 QStringLiteral("1.5"));
+        // The adjustment panel's last row is the paper's.
+        AdjustPanel *adjust = window->adjustPanel();
+        QCOMPARE(adjust->LabelPName[AdjustPanel::FurtherRow]->text(),
+                 QStringLiteral("ＤＭ封筒横　　"));
+        QCOMPARE(adjust->TextPt[AdjustPanel::FurtherRow]->text(), QStringLiteral("1.5"));
+        adjust->TextPy[AdjustPanel::FurtherRow]->setText("-2");
+        QCOMPARE(window->layout().corrections().text(added, PaperCorrections::Horizontal),
+                 QStringLiteral("-2"));
+
+        inDialog([](UserPaperDialog &dialog) {
+            QCOMPARE(dialog.SpinPaperFlap->value(), 25);
+            dialog.CommandPaperRemove->click();
+        });
+        window->settingsPanel()->CommandChangePaper->click();
+        QCOMPARE(window->ComboP->count(), added);
+        QCOMPARE(window->ComboP->currentIndex(), 5);
+        QCOMPARE(window->layout().corrections().rowCount(), added);
+        QVERIFY(!adjust->TextPt[AdjustPanel::FurtherRow]->isEnabled());
     }
 
     void noSettingsFile()

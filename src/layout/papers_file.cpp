@@ -174,10 +174,10 @@ bool read(const QByteArray &bytes, Layout &layout, QString *chosenKey)
         const int index = papers.indexOfKey(row.key);
         if (index < 0)
             continue;
-        PaperCorrections &set = row.printer.isEmpty()
-                                    ? layout.corrections()
-                                    : layout.printerCorrections().makeOwn(row.printer,
-                                                                          layout.corrections());
+        PaperCorrections &set =
+            row.printer.isEmpty()
+                ? layout.corrections()
+                : layout.printerCorrections().makeOwn(row.printer, layout.corrections());
         setRow(set, index, row);
     }
     if (chosenKey)

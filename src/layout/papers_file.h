@@ -12,8 +12,8 @@ class Layout;
 //   Pelmora papers 1
 //   chosen<TAB>key
 //   user<TAB>name<TAB>width<TAB>height<TAB>flap<TAB>0 or 1 (landscape)
-//   shared<TAB>key<TAB>vertical<TAB>horizontal<TAB>sender<TAB>scale across<TAB>scale down<TAB>0 or 1
-//   printer<TAB>identity<TAB>key<TAB>vertical<TAB>horizontal<TAB>sender<TAB>scale across<TAB>...
+//   shared<TAB>key<TAB>vertical<TAB>horizontal<TAB>sender<TAB>scale across<TAB>scale down<TAB>0 or
+//   1 printer<TAB>identity<TAB>key<TAB>vertical<TAB>horizontal<TAB>sender<TAB>scale across<TAB>...
 namespace PapersFile {
 
 inline const QString FileName = QStringLiteral("pelmo-papers.ini");

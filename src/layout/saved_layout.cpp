@@ -159,8 +159,9 @@ QString save(const QString &dataFolder, const Layout &layout, const QImage &pict
         (anyTurned || anyOwn || QFileInfo::exists(feedPath)) && !holdsExactly(feedPath, feedText);
     const QByteArray papersText = PapersFile::write(layout);
     const QString papersPath = fileIn(dataFolder, PapersFile::FileName);
-    const bool papersChanged = (PapersFile::worthKeeping(layout) || QFileInfo::exists(papersPath)) &&
-                               !holdsExactly(papersPath, papersText);
+    const bool papersChanged =
+        (PapersFile::worthKeeping(layout) || QFileInfo::exists(papersPath)) &&
+        !holdsExactly(papersPath, papersText);
     if (!settingsChanged && !pictureChanged && !feedChanged && !papersChanged)
         return QString();
     // Another program ending at the same time writes its files before or after this

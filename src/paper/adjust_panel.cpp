@@ -277,24 +277,24 @@ void AdjustPanel::followShownSet()
         disconnect(connection);
     m_shownConnections.clear();
     PaperCorrections &set = shown();
-    m_shownConnections
-        << connect(&set, &PaperCorrections::changed, this,
-                   [this](int paper, int column) {
-                       if (const int row = rowOfPaper(paper); row >= 0)
-                           showCorrection(row, column);
-                   })
-        << connect(&set, &PaperCorrections::scaleChanged, this,
-                   [this](int paper, PaperCorrections::Axis axis) {
-                       if (const int row = rowOfPaper(paper); row >= 0)
-                           showScale(row, axis);
-                   })
-        << connect(&set, &PaperCorrections::upsideDownChanged, this, [this](int paper) {
-               const int row = rowOfPaper(paper);
-               if (row < 0)
-                   return;
-               const QSignalBlocker blocker(CheckUpsideDown[row]);
-               CheckUpsideDown[row]->setChecked(shown().upsideDown(paper));
-           });
+    m_shownConnections << connect(&set, &PaperCorrections::changed, this,
+                                  [this](int paper, int column) {
+                                      if (const int row = rowOfPaper(paper); row >= 0)
+                                          showCorrection(row, column);
+                                  })
+                       << connect(&set, &PaperCorrections::scaleChanged, this,
+                                  [this](int paper, PaperCorrections::Axis axis) {
+                                      if (const int row = rowOfPaper(paper); row >= 0)
+                                          showScale(row, axis);
+                                  })
+                       << connect(&set, &PaperCorrections::upsideDownChanged, this,
+                                  [this](int paper) {
+                                      const int row = rowOfPaper(paper);
+                                      if (row < 0)
+                                          return;
+                                      const QSignalBlocker blocker(CheckUpsideDown[row]);
+                                      CheckUpsideDown[row]->setChecked(shown().upsideDown(paper));
+                                  });
 }
 
 void AdjustPanel::showSet()
@@ -354,7 +354,8 @@ void AdjustPanel::editCorrections()
             LimitedLineEdit *edit = scaleBox(i, axis);
             connect(edit, &QLineEdit::textChanged, this, [this, edit, i, axis] {
                 const int paper = paperOfRow(i);
-                if (paper < 0 || shown().scale(paper, axis) == QString(edit->text()).replace(u',', u'.'))
+                if (paper < 0 ||
+                    shown().scale(paper, axis) == QString(edit->text()).replace(u',', u'.'))
                     return;
                 const QScopedValueRollback<LimitedLineEdit *> storing(m_storing, edit);
                 editable().setScale(paper, axis, edit->text());

@@ -108,8 +108,8 @@ QString composeRecord(const QString &name, int widthMm, int heightMm, int flapMm
     constexpr double RoomWidth = 82;
     constexpr double RoomHeight = 100;
     int tenths = 6;
-    while (tenths > 1 && (tenths * widthMm / 10.0 >= RoomWidth ||
-                          tenths * heightMm / 10.0 > RoomHeight))
+    while (tenths > 1 &&
+           (tenths * widthMm / 10.0 >= RoomWidth || tenths * heightMm / 10.0 > RoomHeight))
         --tenths;
     return composeRecord(name, widthMm, heightMm, flapMm, landscape,
                          QStringLiteral("0.%1").arg(tenths));
@@ -145,8 +145,8 @@ const QList<Further> &furtherPapers()
         };
         QList<Further> out;
         for (const Row &row : rows)
-            out.append({composeRecord(QString::fromUtf16(row.name), row.width, row.height,
-                                      row.flap, row.landscape),
+            out.append({composeRecord(QString::fromUtf16(row.name), row.width, row.height, row.flap,
+                                      row.landscape),
                         QString::fromLatin1(row.key), QString::fromLatin1(row.media),
                         row.stampCorner});
         return out;

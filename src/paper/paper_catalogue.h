@@ -35,8 +35,7 @@ const QList<Further> &furtherPapers();
 // padded with full-width blanks to seven characters, sizes up to 999 mm, the flap up to
 // 99 mm; landscape papers have "横" after their name. The preview scale is the largest
 // tenth that keeps the paper within the preview's room.
-QString composeRecord(const QString &name, int widthMm, int heightMm, int flapMm,
-                      bool landscape);
+QString composeRecord(const QString &name, int widthMm, int heightMm, int flapMm, bool landscape);
 QString composeRecord(const QString &name, int widthMm, int heightMm, int flapMm, bool landscape,
                       const QString &scaleText);
 

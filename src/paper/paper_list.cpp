@@ -132,8 +132,7 @@ QString PaperList::problemWith(const UserPaper &paper, int replacing) const
     trimmed.name = name;
     const QString shown = PaperCatalogue::nameColumn(userRecord(trimmed));
     for (int index = 0; index < count(); ++index) {
-        if (index != replacing &&
-            PaperCatalogue::nameColumn(record(index)) == shown)
+        if (index != replacing && PaperCatalogue::nameColumn(record(index)) == shown)
             return QStringLiteral("「%1」という用紙はもうあります。")
                 .arg(PaperCatalogue::unpadded(shown));
     }

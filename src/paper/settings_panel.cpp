@@ -32,7 +32,8 @@ SettingsPanel::SettingsPanel(QWidget *parent) : QFrame(parent)
     CommandAdjust->setGeometry(twipsRect(1080, 1560, 2415, 375));
     CommandAddPaper = new QPushButton(QStringLiteral("用紙を追加…"), this);
     CommandAddPaper->setObjectName(QStringLiteral("CommandAddPaper"));
-    CommandAddPaper->setToolTip(QStringLiteral("一覧にない用紙や封筒を、大きさを指定して追加します"));
+    CommandAddPaper->setToolTip(
+        QStringLiteral("一覧にない用紙や封筒を、大きさを指定して追加します"));
     CommandAddPaper->setGeometry(twipsRect(1080, 2100, 2415, 375));
     CommandChangePaper = new QPushButton(QStringLiteral("追加した用紙を変更…"), this);
     CommandChangePaper->setObjectName(QStringLiteral("CommandChangePaper"));

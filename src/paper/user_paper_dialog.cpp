@@ -30,7 +30,8 @@ UserPaperDialog::UserPaperDialog(PaperList &papers, int editing, QWidget *parent
     : QDialog(parent), m_papers(papers), m_editing(papers.isUserPaper(editing) ? editing : -1)
 {
     setObjectName(QStringLiteral("UserPaperDialog"));
-    const UserPaper shown = papers.userPaper(m_editing).value_or(UserPaper{QString(), 100, 148, 0, false});
+    const UserPaper shown =
+        papers.userPaper(m_editing).value_or(UserPaper{QString(), 100, 148, 0, false});
     setWindowTitle(m_editing < 0 ? QStringLiteral("用紙を追加") : QStringLiteral("用紙を変更"));
 
     TextPaperName = new QLineEdit(shown.name, this);

@@ -65,6 +65,26 @@ bool withinHalfAPoint(const QSizeF &a, const QSizeF &b)
            std::abs(a.height() - b.height()) <= HalfPointMm;
 }
 
+// Qt knows some papers by their key in its own orientation: CUPS' "DoublePostcardRotated"
+// is the return postcard upright (148 x 200 mm), Qt's is 200 x 148. The page takes the
+// size the driver gives the paper, so no queue turns it.
+QPageSize driverSized(const QPageSize &size)
+{
+    QByteArray key = size.key().toUtf8();
+    if (key.startsWith("Custom."))
+        return size;
+    if (key.contains('.'))
+        key.truncate(key.indexOf('.'));
+    const pwg_media_t *media = pwgMediaForPPD(key.constData());
+    if (!media)
+        return size;
+    const QSizeF named(media->width / 100.0, media->length / 100.0);
+    const QSizeF qtMm = size.size(QPageSize::Millimeter);
+    if (withinHalfAPoint(named, qtMm) || !withinHalfAPoint(named, qtMm.transposed()))
+        return size;
+    return QPageSize(named, QPageSize::Millimeter, size.name(), QPageSize::ExactMatch);
+}
+
 } // namespace
 
 QSizeF PrintDevice::exactSizeMm(const QPageSize &size)
@@ -225,16 +245,20 @@ void PrintDevice::applyPaper(const PrintJob::PaperStep &step)
     std::optional<int> number = step.number;
     if (step.number == PrintJob::PaperOfSize)
         number = isPdf() ? std::nullopt : ownSizedPaper(step);
-    if (!number || step.number == PrintJob::PaperUserDefined)
+    if (!number || step.number == PrintJob::PaperUserDefined) {
         m_printer->setPageSize(userDefinedSize(step.widthTwips, step.heightTwips));
-    else if (const std::optional<QPageSize> size = m_papers.pageSizeFor(*number))
-        m_printer->setPageSize(*size);
+        m_mediaKey.clear();
+    } else if (const std::optional<QPageSize> size = m_papers.pageSizeFor(*number)) {
+        m_printer->setPageSize(driverSized(*size));
+        m_mediaKey = size->key();
+    }
 }
 
 PrintPaint::Sheet PrintDevice::layOut(const PrintJob::Description &job)
 {
     if (!isPdf())
         m_printer->setPrinterName(m_name);
+    m_mediaKey.clear();
     for (const PrintJob::PaperStep &step : job.paperSteps)
         applyPaper(step);
     // Queues turn a landscape page onto the sheet each their own way (a driver's PPD one
@@ -374,7 +398,8 @@ bool PrintDevice::sendToQueue(const QByteArray &pdf)
     const auto add = [&](const QByteArray &name, const QByteArray &value) {
         count = cupsAddOption(name.constData(), value.constData(), count, &cupsOptions);
     };
-    add("media", m_printer->pageLayout().pageSize().key().toUtf8());
+    add("media",
+        (m_mediaKey.isEmpty() ? m_printer->pageLayout().pageSize().key() : m_mediaKey).toUtf8());
     if (m_printer->copyCount() > 1) {
         add("copies", QByteArray::number(m_printer->copyCount()));
         if (m_printer->collateCopies())

@@ -111,5 +111,8 @@ class PrintDevice
     std::unique_ptr<QPainter> m_painter;
     QSizeF m_jobPaperMm;
     QString m_pdfFile;
+    // The printer's own name for the paper laid out, when it is one of its list: the job asks
+    // for the paper by it, whatever size Qt gives the page.
+    QString m_mediaKey;
     QString m_pdfPartFile; // written first, renamed over m_pdfFile when whole
 };

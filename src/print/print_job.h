@@ -33,20 +33,20 @@ constexpr int PaperOfSize = -2;
 // The layout as the main window holds it: control texts, read again at each step.
 struct LayoutTexts
 {
-    int paperIndex = 0;    // selection of the paper list
-    QString paperRecord;   // its row text, as the catalogue holds it
-    QString paperMedia;    // the PWG name of a paper after the sixteen, if it has one
+    int paperIndex = 0;       // selection of the paper list
+    QString paperRecord;      // its row text, as the catalogue holds it
+    QString paperMedia;       // the PWG name of a paper after the sixteen, if it has one
     bool stampCorner = false; // a paper after the sixteen shows the stamp's corner
-    QString paperWidth;    // LabelSize(0), mm
-    QString paperHeight;   // LabelSize(1), mm
-    QString adjustV;       // TextIchi(0), mm
-    QString adjustH;       // TextIchi(1), mm
-    QString flap;          // TextIchi(3), mm
-    QString trueWidth;     // LabelPicsize(0), mm
-    QString trueHeight;    // LabelPicsize(1), mm
-    QString magnification; // text of the magnification list
-    QString pictureLeft;   // TextImg1Ichi(0), paper mm
-    QString pictureTop;    // TextImg1Ichi(1), paper mm
+    QString paperWidth;       // LabelSize(0), mm
+    QString paperHeight;      // LabelSize(1), mm
+    QString adjustV;          // TextIchi(0), mm
+    QString adjustH;          // TextIchi(1), mm
+    QString flap;             // TextIchi(3), mm
+    QString trueWidth;        // LabelPicsize(0), mm
+    QString trueHeight;       // LabelPicsize(1), mm
+    QString magnification;    // text of the magnification list
+    QString pictureLeft;      // TextImg1Ichi(0), paper mm
+    QString pictureTop;       // TextImg1Ichi(1), paper mm
     // The paper's printer feeds it the other way round: the sheet goes out half a turn.
     bool upsideDown = false;
     // The printer's size error made good, per cent across and down, about the paper's
