@@ -223,7 +223,7 @@ void PapersTest::userPapersComeAndGoWithTheirRows()
     layout.ApplyPaperAdjust();
     QCOMPARE(layout.TextIchi(0), QStringLiteral("2.5"));
     QCOMPARE(layout.TextIchi(3), QStringLiteral("0"));
-    QCOMPARE(layout.LabelSize(0), QStringLiteral("120"));
+    QCOMPARE(layout.LabelSize(0), QStringLiteral("200")); // lies across
     QVERIFY(PaperCatalogue::isLandscape(layout.paperRecord()));
     QCOMPARE(layout.sixteenPaperIndex(), 2);
 
@@ -241,6 +241,10 @@ void PapersTest::userPapersComeAndGoWithTheirRows()
     QCOMPARE(layout.LabelSize(0), QStringLiteral("125"));
     QCOMPARE(layout.TextIchi(3), QStringLiteral("15"));
     QCOMPARE(layout.corrections().text(b - 1, PaperCorrections::Vertical), QStringLiteral("2.5"));
+    // Typed upright and marked landscape, a paper lies across.
+    QVERIFY(papers.changeUserPaper(b - 1, {"封筒C", 125, 205, 15, true}));
+    QCOMPARE(papers.userPaper(b - 1)->widthMm, 205);
+    QCOMPARE(layout.LabelSize(0), QStringLiteral("205"));
     QVERIFY(papers.removeUserPaper(b - 1));
     QCOMPARE(layout.paperIndex(), 2);
     QCOMPARE(layout.corrections().rowCount(), PaperCatalogue::Count + 12);

@@ -20,7 +20,6 @@
 #include <QSpinBox>
 #include <QStringEncoder>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 
 namespace {
@@ -535,12 +534,13 @@ class TestSettings : public QObject
     // last of the sixteen; "追加した用紙を変更…" takes it away again.
     void userPaperThroughARestart()
     {
-        const auto inDialog = [](const std::function<void(UserPaperDialog &)> &fill) {
-            QTimer::singleShot(0, qApp, [fill] {
-                if (auto *dialog =
-                        qobject_cast<UserPaperDialog *>(QApplication::activeModalWidget()))
-                    fill(*dialog);
-            });
+        // The dialog opens over the window and waits for the user's answer.
+        const auto openDialog = [](Form1 &window) {
+            UserPaperDialog *open = nullptr;
+            for (UserPaperDialog *dialog : window.findChildren<UserPaperDialog *>())
+                if (dialog->isVisible())
+                    open = dialog;
+            return open;
         };
         int added = -1;
         {
@@ -548,21 +548,24 @@ class TestSettings : public QObject
             window->layout().setPaper(5);
             SettingsPanel *panel = window->settingsPanel();
             QVERIFY(!panel->CommandChangePaper->isEnabled());
-            QString refused;
-            inDialog([&refused](UserPaperDialog &dialog) {
-                // A name the list has already is refused where it is typed.
-                dialog.TextPaperName->setText(QStringLiteral("はがき"));
-                dialog.CommandPaperOk->click();
-                refused = dialog.LabelPaperProblem->text();
-                dialog.TextPaperName->setText(QStringLiteral("ＤＭ封筒"));
-                dialog.SpinPaperWidth->setValue(114);
-                dialog.SpinPaperHeight->setValue(229);
-                dialog.SpinPaperFlap->setValue(25);
-                dialog.OptionLandscape->setChecked(true);
-                dialog.CommandPaperOk->click();
-            });
             panel->CommandAddPaper->click();
-            QVERIFY2(refused.contains(QStringLiteral("もうあります")), qPrintable(refused));
+            UserPaperDialog *dialog = openDialog(*window);
+            QVERIFY(dialog);
+            QVERIFY(!dialog->CommandPaperRemove);
+            // A name the list has already is refused where it is typed.
+            dialog->TextPaperName->setText(QStringLiteral("はがき"));
+            dialog->CommandPaperOk->click();
+            QVERIFY(dialog->isVisible());
+            QVERIFY2(dialog->LabelPaperProblem->text().contains(QStringLiteral("もうあります")),
+                     qPrintable(dialog->LabelPaperProblem->text()));
+            // Typed upright and marked 横, it lies across.
+            dialog->TextPaperName->setText(QStringLiteral("ＤＭ封筒"));
+            dialog->SpinPaperWidth->setValue(114);
+            dialog->SpinPaperHeight->setValue(229);
+            dialog->SpinPaperFlap->setValue(25);
+            dialog->OptionLandscape->setChecked(true);
+            dialog->CommandPaperOk->click();
+            QVERIFY(!dialog->isVisible());
             added = window->ComboP->count() - 1;
             QCOMPARE(window->ComboP->currentIndex(), added);
             QCOMPARE(window->ComboP->currentText(),
@@ -590,11 +593,14 @@ class TestSettings : public QObject
         QCOMPARE(window->layout().corrections().text(added, PaperCorrections::Horizontal),
                  QStringLiteral("-2"));
 
-        inDialog([](UserPaperDialog &dialog) {
-            QCOMPARE(dialog.SpinPaperFlap->value(), 25);
-            dialog.CommandPaperRemove->click();
-        });
         window->settingsPanel()->CommandChangePaper->click();
+        UserPaperDialog *dialog = openDialog(*window);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->TextPaperName->text(), QStringLiteral("ＤＭ封筒"));
+        QCOMPARE(dialog->SpinPaperWidth->value(), 229);
+        QCOMPARE(dialog->SpinPaperFlap->value(), 25);
+        QVERIFY(dialog->OptionLandscape->isChecked());
+        dialog->CommandPaperRemove->click();
         QCOMPARE(window->ComboP->count(), added);
         QCOMPARE(window->ComboP->currentIndex(), 5);
         QCOMPARE(window->layout().corrections().rowCount(), added);

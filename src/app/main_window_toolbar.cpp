@@ -214,9 +214,14 @@ SettingsPanel *Form1::settingsPanel()
 
 void Form1::editUserPaper(int paper)
 {
-    UserPaperDialog dialog(m_layout->papers(), paper, this);
-    if (dialog.exec() == QDialog::Accepted && dialog.paper() >= 0)
-        m_layout->setPaper(dialog.paper());
+    // Window-modal, without a loop of its own: the window keeps painting behind it.
+    auto *dialog = new UserPaperDialog(m_layout->papers(), paper, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        if (dialog->paper() >= 0)
+            m_layout->setPaper(dialog->paper());
+    });
+    dialog->open();
 }
 
 AdjustPanel *Form1::adjustPanel()

@@ -125,13 +125,12 @@ bool load(const QString &dataFolder, Layout &layout, QString *warning)
     constexpr qint64 MaxSettingsBytes = 1 << 20;
     const std::optional<QByteArray> bytes =
         RegularFile::readPrefix(fileIn(dataFolder, SettingsFile::FileName), MaxSettingsBytes);
-    if (!bytes)
-        return false;
-    LayoutSettings::apply(SettingsFile::read(*bytes, PaperCatalogue::Count), layout);
+    if (bytes)
+        LayoutSettings::apply(SettingsFile::read(*bytes, PaperCatalogue::Count), layout);
     // The settings file holds the last of the sixteen; a paper after them comes on top.
     if (const int chosen = layout.papers().indexOfKey(chosenKey); chosen >= 0)
         layout.setPaper(chosen);
-    return true;
+    return bytes.has_value();
 }
 
 QString save(const QString &dataFolder, const Layout &layout, const QImage &picture,

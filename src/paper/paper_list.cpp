@@ -2,6 +2,8 @@
 
 #include "paper/paper_catalogue.h"
 
+#include <utility>
+
 namespace {
 
 constexpr int MaxNameLength = 6;
@@ -13,6 +15,16 @@ const QString UserKeyPrefix = QStringLiteral("user:");
 int furtherCount()
 {
     return int(PaperCatalogue::furtherPapers().size());
+}
+
+// A landscape paper lies across: its width is the longer side, however it was typed.
+UserPaper normalized(const UserPaper &paper)
+{
+    UserPaper out = paper;
+    out.name = paper.name.trimmed();
+    if (out.landscape && out.widthMm < out.heightMm)
+        std::swap(out.widthMm, out.heightMm);
+    return out;
 }
 
 QString userRecord(const UserPaper &paper)
@@ -128,9 +140,7 @@ QString PaperList::problemWith(const UserPaper &paper, int replacing) const
             .arg(MaxSideMm);
     if (paper.flapMm < 0 || paper.flapMm > MaxFlapMm)
         return QStringLiteral("ふたの長さは0 mmから%1 mmまでです。").arg(MaxFlapMm);
-    UserPaper trimmed = paper;
-    trimmed.name = name;
-    const QString shown = PaperCatalogue::nameColumn(userRecord(trimmed));
+    const QString shown = PaperCatalogue::nameColumn(userRecord(normalized(paper)));
     for (int index = 0; index < count(); ++index) {
         if (index != replacing && PaperCatalogue::nameColumn(record(index)) == shown)
             return QStringLiteral("「%1」という用紙はもうあります。")
@@ -143,9 +153,7 @@ int PaperList::addUserPaper(const UserPaper &paper)
 {
     if (!problemWith(paper).isEmpty())
         return -1;
-    UserPaper added = paper;
-    added.name = paper.name.trimmed();
-    m_user.append(added);
+    m_user.append(normalized(paper));
     const int index = count() - 1;
     emit paperInserted(index);
     return index;
@@ -155,8 +163,7 @@ bool PaperList::changeUserPaper(int index, const UserPaper &paper)
 {
     if (!isUserPaper(index) || !problemWith(paper, index).isEmpty())
         return false;
-    UserPaper changed = paper;
-    changed.name = paper.name.trimmed();
+    const UserPaper changed = normalized(paper);
     if (m_user[index - firstUserIndex()] == changed)
         return true;
     m_user[index - firstUserIndex()] = changed;

@@ -8,8 +8,8 @@
 // A paper the user added: the odd envelope a shop sells, a card of their own size.
 struct UserPaper
 {
-    QString name; // up to six characters; "横" follows it in the list when landscape
-    int widthMm = 0;
+    QString name;    // up to six characters; "横" follows it in the list when landscape
+    int widthMm = 0; // as it lies in the list: a landscape paper's is the longer side
     int heightMm = 0;
     int flapMm = 0;
     bool landscape = false;
