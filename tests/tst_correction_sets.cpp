@@ -6,6 +6,7 @@
 #include "layout/layout.h"
 #include "layout/saved_layout.h"
 #include "layout/settings_file.h"
+#include "layout_start.h"
 #include "paper/paper_catalogue.h"
 #include "paper/printer_corrections_file.h"
 #include "print/print_job.h"
@@ -21,30 +22,9 @@ namespace {
 const QString PrinterA = QStringLiteral("uuid:0b1f6c36-9c5f-3b0c-6d1e-5d8a2a7f0a01");
 const QString PrinterB = QStringLiteral("device:cups-pdf:/pelmovendor|Epson EP 801A");
 
-void start(Layout &layout, int paper)
-{
-    layout.setPreviewArea(Units::pixelsToMm(7740 / Units::TwipsPerPixel),
-                          Units::twipsToScreenMm(5520));
-    layout.startPlacedPicture(10, 10);
-    layout.selectMagnification(8);
-    layout.setPaper(paper);
-    layout.setPictureSize({472, 319});
-    layout.setTextImg1Ichi(0, QStringLiteral("10"));
-    layout.setTextImg1Ichi(1, QStringLiteral("20"));
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
+using LayoutStart::fileBytes;
+using LayoutStart::start;
+using LayoutStart::writeFile;
 
 // A layout's print texts for paper `paper` with plain numbers, as the print job takes them.
 LayoutTexts texts(int paper, const QString &adjV, const QString &adjH)

@@ -79,8 +79,6 @@ class PrintOnRasterTest : public QObject
     void ownPageIsThePapersSize();
     void marginWarning_data();
     void marginWarning();
-    void furtherPapersOnTheirOwnMedia_data();
-    void furtherPapersOnTheirOwnMedia();
     void furtherPaperMissingIsSaid();
     void marginPartStaysBlank();
     void previewShowsTheLostPart();
@@ -156,6 +154,27 @@ void PrintOnRasterTest::landsWhereTheRulesPlaceIt_data()
     QTest::newRow("Ａ４")         << 0 << "009 "       << "iso_a4_210x297mm"     << QSizeF(210, 297) << QRectF(10, 20, 40, 27);
     QTest::newRow("長型３号封筒") << 5 << "073 "       << "jpn_chou3_120x235mm"  << QSizeF(120, 235) << QRectF(10.5, 21, 40, 27);
     QTest::newRow("長型３号封筒横") << 6 << "000 Auto-1" << QString()            << QSizeF(130, 270) << QRectF(pageY, 270 - pageX - 40, 27, 40);
+    // clang-format on
+
+    // Every paper after the sixteen asks for the printer's own paper by its PWG name and
+    // gets a page of that paper's size, the picture where it was typed (the printer's 3 mm
+    // margins taken back). A landscape paper is the portrait sheet with the page a quarter
+    // turn anticlockwise: its top along the sheet's left edge.
+    const QRectF typed(10, 20, 40, 27);
+    const auto turned = [](double longSide) { return QRectF(20, longSide - 50, 27, 40); };
+    // clang-format off
+    QTest::newRow("Ｌ判")           << 16 << "000 Auto-1" << "oe_photo-l_3.5x5in"   << QSizeF(88.9, 127)   << typed;
+    QTest::newRow("２Ｌ判")         << 17 << "000 Auto-1" << "na_5x7_5x7in"         << QSizeF(127, 177.8)  << typed;
+    QTest::newRow("ＫＧ")           << 18 << "000 Auto-1" << "na_index-4x6_4x6in"   << QSizeF(101.6, 152.4) << typed;
+    QTest::newRow("往復はがき")     << 19 << "000 Auto-1" << "jpn_oufuku_148x200mm" << QSizeF(148, 200)    << typed;
+    QTest::newRow("往復はがき横")   << 20 << "000 Auto-1" << "jpn_oufuku_148x200mm" << QSizeF(148, 200)    << turned(200);
+    QTest::newRow("長型４０号封筒") << 21 << "000 Auto-1" << "jpn_chou40_90x225mm"  << QSizeF(90, 225)     << typed;
+    QTest::newRow("長型４０号横")   << 22 << "000 Auto-1" << "jpn_chou40_90x225mm"  << QSizeF(90, 225)     << turned(225);
+    QTest::newRow("洋型４号封筒")   << 23 << "000 Auto-1" << "jpn_you4_105x235mm"   << QSizeF(105, 235)    << typed;
+    QTest::newRow("洋型４号封筒横") << 24 << "000 Auto-1" << "jpn_you4_105x235mm"   << QSizeF(105, 235)    << turned(235);
+    QTest::newRow("洋長３号封筒")   << 25 << "000 Auto-1" << "jpn_chou3_120x235mm"  << QSizeF(120, 235)    << typed;
+    QTest::newRow("Ａ５")           << 26 << "000 Auto-1" << "iso_a5_148x210mm"     << QSizeF(148, 210)    << typed;
+    QTest::newRow("Ａ６")           << 27 << "000 Auto-1" << "iso_a6_105x148mm"     << QSizeF(105, 148)    << typed;
     // clang-format on
 }
 
@@ -311,61 +330,6 @@ void PrintOnRasterTest::sameRuleOnEveryKindOfQueue()
     QVERIFY2(sameSize(page, pageMm, 25.4 / 72 + 0.1), qPrintable(sizeText(page)));
     QVERIFY2(near(box, expected, RasterToleranceMm),
              qPrintable(describe(box) + ", expected " + describe(expected)));
-}
-
-void PrintOnRasterTest::furtherPapersOnTheirOwnMedia_data()
-{
-    QTest::addColumn<int>("paper");
-    QTest::addColumn<QString>("media");
-    QTest::addColumn<QSizeF>("sheetMm");
-    QTest::addColumn<QRectF>("expected"); // mm from the sheet's corner
-
-    // Typed at 10, 20 on the paper: there on the sheet, the printer's 3 mm margins taken
-    // back. A landscape paper is the portrait sheet with the page a quarter turn
-    // anticlockwise: its top along the sheet's left edge.
-    const QRectF typed(10, 20, 40, 27);
-    const auto turned = [](double longSide) { return QRectF(20, longSide - 50, 27, 40); };
-    // clang-format off
-    QTest::newRow("Ｌ判")           << 16 << "oe_photo-l_3.5x5in"   << QSizeF(88.9, 127)   << typed;
-    QTest::newRow("２Ｌ判")         << 17 << "na_5x7_5x7in"         << QSizeF(127, 177.8)  << typed;
-    QTest::newRow("ＫＧ")           << 18 << "na_index-4x6_4x6in"   << QSizeF(101.6, 152.4) << typed;
-    QTest::newRow("往復はがき")     << 19 << "jpn_oufuku_148x200mm" << QSizeF(148, 200)    << typed;
-    QTest::newRow("往復はがき横")   << 20 << "jpn_oufuku_148x200mm" << QSizeF(148, 200)    << turned(200);
-    QTest::newRow("長型４０号封筒") << 21 << "jpn_chou40_90x225mm"  << QSizeF(90, 225)     << typed;
-    QTest::newRow("長型４０号横")   << 22 << "jpn_chou40_90x225mm"  << QSizeF(90, 225)     << turned(225);
-    QTest::newRow("洋型４号封筒")   << 23 << "jpn_you4_105x235mm"   << QSizeF(105, 235)    << typed;
-    QTest::newRow("洋型４号封筒横") << 24 << "jpn_you4_105x235mm"   << QSizeF(105, 235)    << turned(235);
-    QTest::newRow("洋長３号封筒")   << 25 << "jpn_chou3_120x235mm"  << QSizeF(120, 235)    << typed;
-    QTest::newRow("Ａ５")           << 26 << "iso_a5_148x210mm"     << QSizeF(148, 210)    << typed;
-    QTest::newRow("Ａ６")           << 27 << "iso_a6_105x148mm"     << QSizeF(105, 148)    << typed;
-    // clang-format on
-}
-
-// Every paper after the sixteen asks the driverless printer for its own paper by name and
-// gets a page of that paper's size, the picture where it was typed.
-void PrintOnRasterTest::furtherPapersOnTheirOwnMedia()
-{
-    QFETCH(int, paper);
-    QFETCH(QString, media);
-    QFETCH(QSizeF, sheetMm);
-    QFETCH(QRectF, expected);
-    auto w = PrintThroughDialog::windowWithBlackPicture(*m_home, paper);
-    QVERIFY(w);
-    QCOMPARE(w->ComboP->currentIndex(), paper);
-    IppProbe::Job job;
-    const std::optional<RasterProbe::Document> raster = printOnUrf(*w, "000 Auto-1", &job);
-    QVERIFY(raster);
-    QCOMPARE(job.media, media);
-    QCOMPARE(raster->pages.size(), 1);
-    const RasterProbe::Page &page = raster->pages.first();
-    const double dot = 25.4 / page.dpi.width();
-    QVERIFY2(sameSize(page.sizeMm(), sheetMm, dot), qPrintable(sizeText(page.sizeMm())));
-    QVERIFY(page.darkBoxMm);
-    qInfo("%s: landed at %s, %+.2f, %+.2f mm from the rule", QTest::currentDataTag(),
-          qPrintable(describe(*page.darkBoxMm)), page.darkBoxMm->left() - expected.left(),
-          page.darkBoxMm->top() - expected.top());
-    QVERIFY2(near(*page.darkBoxMm, expected, RasterToleranceMm),
-             qPrintable(describe(*page.darkBoxMm) + ", expected " + describe(expected)));
 }
 
 // A printer without the paper and without sizes of the job's own: the red line names it.

@@ -1,9 +1,9 @@
 #include "layout/papers_file.h"
 
+#include "base/percent_fields.h"
 #include "layout/layout.h"
 
 #include <QList>
-#include <QUrl>
 #include <optional>
 
 namespace PapersFile {
@@ -13,20 +13,8 @@ namespace {
 const QByteArray Header = "Pelmora papers 1";
 constexpr int LongestText = 16; // a correction or a scale as typed
 
-QByteArray encoded(const QString &text)
-{
-    return QUrl::toPercentEncoding(text);
-}
-
-// A field must be what write() makes of a text: no byte outside printable ASCII.
-std::optional<QString> decoded(const QByteArray &field)
-{
-    for (char c : field) {
-        if (c <= ' ' || c > '~')
-            return std::nullopt;
-    }
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(field));
-}
+using PercentFields::decoded;
+using PercentFields::encoded;
 
 std::optional<int> whole(const QByteArray &field)
 {
@@ -77,18 +65,11 @@ std::optional<Row> rowFrom(const QList<QByteArray> &fields, int first)
 
 std::optional<Contents> parse(const QByteArray &bytes)
 {
-    QList<QByteArray> lines = bytes.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    if (lines.isEmpty() || lines.first().chopped(lines.first().endsWith('\r')) != Header)
+    const std::optional<QList<QList<QByteArray>>> lines = PercentFields::lines(bytes, Header);
+    if (!lines)
         return std::nullopt;
     Contents contents;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        QByteArray line = lines[i];
-        if (!line.endsWith('\r'))
-            return std::nullopt; // every line ends in CR LF: a cut-off file is damaged
-        line.chop(1);
-        const QList<QByteArray> fields = line.split('\t');
+    for (const QList<QByteArray> &fields : *lines) {
         const QByteArray &kind = fields.first();
         if (kind == "chosen" && fields.size() == 2 && !contents.chosen) {
             contents.chosen = decoded(fields[1]);

@@ -1,9 +1,9 @@
 #include "paper/printer_corrections_file.h"
 
+#include "base/percent_fields.h"
 #include "paper/printer_corrections.h"
 
 #include <QList>
-#include <QUrl>
 #include <array>
 
 namespace PrinterCorrectionsFile {
@@ -29,20 +29,8 @@ struct Printer
     std::array<std::optional<PaperLine>, Papers> papers;
 };
 
-QByteArray encoded(const QString &text)
-{
-    return QUrl::toPercentEncoding(text);
-}
-
-// A field must be what write() makes of a text: no byte outside printable ASCII.
-std::optional<QString> decoded(const QByteArray &field)
-{
-    for (char c : field) {
-        if (c <= ' ' || c > '~')
-            return std::nullopt;
-    }
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(field));
-}
+using PercentFields::decoded;
+using PercentFields::encoded;
 
 std::optional<bool> flag(const QByteArray &field)
 {
@@ -90,19 +78,12 @@ bool complete(const Printer &printer)
 
 std::optional<Contents> parse(const QByteArray &bytes)
 {
-    QList<QByteArray> lines = bytes.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    if (lines.isEmpty() || lines.first().chopped(lines.first().endsWith('\r')) != Header)
+    const std::optional<QList<QList<QByteArray>>> lines = PercentFields::lines(bytes, Header);
+    if (!lines)
         return std::nullopt;
     Contents contents;
     bool sharedSeen = false;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        QByteArray line = lines[i];
-        if (!line.endsWith('\r'))
-            return std::nullopt; // every line ends in CR LF: a cut-off file is damaged
-        line.chop(1);
-        const QList<QByteArray> fields = line.split('\t');
+    for (const QList<QByteArray> &fields : *lines) {
         if (fields.first() == "shared" && fields.size() == 2 && !sharedSeen &&
             fields[1].size() == Papers) {
             for (int paper = 0; paper < Papers; ++paper) {
