@@ -245,6 +245,8 @@ void PapersTest::savedBesideTheSettingsFile()
     own.setText(user, PaperCorrections::Horizontal, "-0.5");
     own.setScale(user, PaperCorrections::Down, "100.5");
     layout.setPaper(user);
+    layout.setTextImg1Ichi(0, QStringLiteral("33.5"));
+    layout.setTextImg1Ichi(1, QStringLiteral("44"));
     std::optional<FileStamp> saved;
     QCOMPARE(SavedLayout::save(dir.path(), layout, QImage(), saved), QString());
 
@@ -261,6 +263,10 @@ void PapersTest::savedBesideTheSettingsFile()
     QCOMPARE(restored.papers().userPapers(), layout.papers().userPapers());
     QCOMPARE(restored.paperIndex(), user);
     QCOMPARE(restored.sixteenPaperIndex(), 5);
+    // The picture stays where it was on that paper, run after run.
+    QCOMPARE(restored.TextImg1Ichi(0), QStringLiteral("33.5"));
+    QCOMPARE(restored.TextImg1Ichi(1), QStringLiteral("44"));
+    QCOMPARE(restored.placedLeftMm(), layout.placedLeftMm());
     QCOMPARE(restored.TextIchi(3), QStringLiteral("25"));
     QCOMPARE(restored.corrections().text(l, PaperCorrections::Vertical), QStringLiteral("1.5"));
     QVERIFY(restored.corrections().upsideDown(l));

@@ -125,11 +125,18 @@ bool load(const QString &dataFolder, Layout &layout, QString *warning)
     constexpr qint64 MaxSettingsBytes = 1 << 20;
     const std::optional<QByteArray> bytes =
         RegularFile::readPrefix(fileIn(dataFolder, SettingsFile::FileName), MaxSettingsBytes);
-    if (bytes)
-        LayoutSettings::apply(SettingsFile::read(*bytes, PaperCatalogue::Count), layout);
-    // The settings file holds the last of the sixteen; a paper after them comes on top.
-    if (const int chosen = layout.papers().indexOfKey(chosenKey); chosen >= 0)
+    const SettingsFile::Values values =
+        bytes ? SettingsFile::read(*bytes, PaperCatalogue::Count) : SettingsFile::Values();
+    LayoutSettings::apply(values, layout);
+    // The settings file holds the last of the sixteen; a paper after them comes on top, and
+    // the picture's place, kept as it was on that paper, is put back on it.
+    if (const int chosen = layout.papers().indexOfKey(chosenKey); chosen >= 0) {
         layout.setPaper(chosen);
+        if (values.pictureLeft)
+            layout.setTextImg1Ichi(0, *values.pictureLeft);
+        if (values.pictureTop)
+            layout.setTextImg1Ichi(1, *values.pictureTop);
+    }
     return bytes.has_value();
 }
 
