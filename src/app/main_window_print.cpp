@@ -41,8 +41,15 @@ std::optional<PrintJob::Description> Form1::PrintLayout()
     waitForFullPicture();
     if (!formPrt)
         return std::nullopt;
-    return PrintCommand(m_desktop, *formPrt, m_dataFolder, this)
-        .print(*m_layout, m_picture->picture(), m_picture->path());
+    // The working values show, and keep, the corrections the print used.
+    m_layout->ApplyPaperAdjust();
+    const std::optional<PrintJob::Description> job =
+        PrintCommand(m_desktop, formPrt->device(), m_dataFolder, this)
+            .print(*m_layout, formPrt->printChoice(), m_picture->picture(), m_picture->path());
+    // A job on another paper than the layout's (角型２号 on A4) keeps that paper's size.
+    if (job)
+        m_layout->keepPrintedPaperSize(*job);
+    return job;
 }
 
 void Form1::showPrintPreview()
@@ -50,14 +57,17 @@ void Form1::showPrintPreview()
     if (!formPrt)
         return;
     waitForFullPicture();
-    PrintCommand(m_desktop, *formPrt, m_dataFolder, this)
-        .preview(*m_layout, m_picture->picture(), printPreview);
+    m_layout->ApplyPaperAdjust();
+    PrintCommand(m_desktop, formPrt->device(), m_dataFolder, this)
+        .preview(*m_layout, formPrt->printChoice(), m_picture->picture(), printPreview, formPrt);
 }
 
 void Form1::printCalibrationSheet()
 {
     makePrintDialog();
-    PrintCommand(m_desktop, *formPrt, m_dataFolder, this).printCalibration(*m_layout);
+    m_layout->ApplyPaperAdjust();
+    PrintCommand(m_desktop, formPrt->device(), m_dataFolder, this)
+        .printCalibration(*m_layout, formPrt->printChoice());
 }
 
 // The printer the test sheet went to: the print dialog's, with its paper mode.

@@ -268,6 +268,16 @@ const PaperCorrections &Layout::correctionsFor(const QString &printer) const
     return m_printerCorrections.inForce(printer, m_corrections);
 }
 
+PrintJob::LayoutTexts Layout::jobTexts(const QString &printer) const
+{
+    PrintJob::LayoutTexts texts = printTexts(printer);
+    if (m_paper >= 0 && m_paper < PaperCatalogue::Count && !m_printerCorrections.own(printer)) {
+        texts.adjustV = m_corrections.text(m_paper, PaperCorrections::Vertical);
+        texts.adjustH = m_corrections.text(m_paper, PaperCorrections::Horizontal);
+    }
+    return texts;
+}
+
 PrintJob::LayoutTexts Layout::printTexts(const QString &printer) const
 {
     PrintJob::LayoutTexts texts;

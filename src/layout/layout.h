@@ -109,6 +109,10 @@ class Layout : public QObject
     // The layout as the print job takes it: with the shared corrections in the working
     // values, or with the printer's own when it has a set of its own.
     PrintJob::LayoutTexts printTexts(const QString &printer = QString()) const;
+    // The layout as a print of it takes it: the current paper's own row of shared
+    // corrections in place of the working values (which printing copies first, see
+    // ApplyPaperAdjust), or the printer's own set.
+    PrintJob::LayoutTexts jobTexts(const QString &printer) const;
 
   signals:
     void paperChanged(int index);
