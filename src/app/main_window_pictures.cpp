@@ -11,7 +11,6 @@
 #include "picture/preview_image.h"
 #include "picture/quarter_turn.h"
 #include "session/session.h"
-#include "suite/sibling_programs.h"
 #include "widgets/desktop.h"
 #include "widgets/limited_line_edit.h"
 
@@ -36,26 +35,12 @@ int smallIconSize(const QWidget *widget)
 
 void Form1::handleStartArgument()
 {
-    QString path;
-    PictureService::Failure failure = PictureService::Failure::None;
-    // Files the sibling programs leave in the data folder for a start with an argument.
-    if (const SiblingPrograms::Program *sibling =
-            SiblingPrograms::forStartArgument(m_options.argument)) {
-        const QString file = QString::fromUtf16(sibling->startFile);
-        path = m_session->dataFile(file);
-        failure = m_session->openSiblingFile(file, QString::fromUtf16(sibling->startCaption),
-                                             iconSize(true));
-    } else if (const QFileInfo file(m_options.argument);
-               !m_options.argument.isEmpty() && file.isFile()) {
-        // "Open with" from a file manager: the picture comes in as a dropped one would.
-        path = file.absoluteFilePath();
-        failure = m_session->openPictureFile(path, iconSize(true));
-    }
+    const Session::Tried tried = m_session->openStartArgument(m_options.argument, iconSize(true));
     // The last picture is read only now, when no picture took its place, and before a
     // warning, which the window then shows over it as it always did.
     if (m_session->lastPictureDue())
         restoreLastPicture();
-    warnLoadFailure(failure, path);
+    warnLoadFailure(tried.failure, tried.path);
 }
 
 void Form1::restoreLastPicture()

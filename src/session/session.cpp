@@ -4,6 +4,7 @@
 #include "layout/saved_layout.h"
 #include "picture/picture_document.h"
 #include "suite/handover_request.h"
+#include "suite/sibling_programs.h"
 
 #include <QFileInfo>
 #include <utility>
@@ -81,6 +82,22 @@ PictureService::Failure Session::openSiblingFile(const QString &fileName, const 
                                                  int iconSize)
 {
     return loadAs(dataFile(fileName), caption, iconSize);
+}
+
+Session::Tried Session::openStartArgument(const QString &argument, int iconSize)
+{
+    Tried tried;
+    // Files the sibling programs leave in the data folder for a start with an argument.
+    if (const SiblingPrograms::Program *sibling = SiblingPrograms::forStartArgument(argument)) {
+        const QString file = QString::fromUtf16(sibling->startFile);
+        tried.path = dataFile(file);
+        tried.failure = openSiblingFile(file, QString::fromUtf16(sibling->startCaption), iconSize);
+    } else if (const QFileInfo file(argument); !argument.isEmpty() && file.isFile()) {
+        // "Open with" from a file manager: the picture comes in as a dropped one would.
+        tried.path = file.absoluteFilePath();
+        tried.failure = openPictureFile(tried.path, iconSize);
+    }
+    return tried;
 }
 
 std::optional<QString> Session::handoverCaption(int keyCode, int shift) const

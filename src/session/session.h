@@ -73,6 +73,15 @@ class Session : public QObject
     // A sibling program's file in the data folder, started with its argument.
     PictureService::Failure openSiblingFile(const QString &fileName, const QString &caption,
                                             int iconSize);
+    // The start argument: a sibling's name ("qhollin") brings its file in, a picture
+    // file's path that file ("Open with"); anything else nothing. The file tried, and how
+    // it failed.
+    struct Tried
+    {
+        QString path;
+        PictureService::Failure failure = PictureService::Failure::None;
+    };
+    Tried openStartArgument(const QString &argument, int iconSize);
     // A hand-over request's key: the caption of a key taken now (the suite is there).
     std::optional<QString> handoverCaption(int keyCode, int shift) const;
     // The shared file a sibling just wrote, complete before this returns (the sender is
