@@ -156,8 +156,8 @@ void CorrectionSetsTest::printWithThePrintersOwn()
     QCOMPARE(mine.scaleDown, QStringLiteral("100"));
     QVERIFY(mine.upsideDown);
     // The working values, which the settings file keeps, stay the shared set's.
-    QCOMPARE(layout.TextIchi(0), QStringLiteral("1"));
-    QCOMPARE(layout.TextIchi(1), QStringLiteral("2"));
+    QCOMPARE(layout.workingCorrection(0), QStringLiteral("1"));
+    QCOMPARE(layout.workingCorrection(1), QStringLiteral("2"));
 
     layout.printerCorrections().removeOwn(PrinterA);
     QCOMPARE(layout.printTexts(PrinterA).adjustV, QStringLiteral("1"));

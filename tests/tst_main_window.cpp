@@ -101,7 +101,7 @@ void MainWindowTest::firstStart()
         QCOMPARE(w->adjustPanel()->TextPs[i]->text(), QStringLiteral("0"));
     }
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(w->layout().TextIchi(i), QStringLiteral("0"));
+        QCOMPARE(w->layout().workingCorrection(i), QStringLiteral("0"));
     // The placed picture starts 960 x 480 twips inside the A4 preview (scale 0.3).
     QCOMPARE(w->TextImg1Ichi[0]->text(), QStringLiteral("56.44444"));
     QCOMPARE(w->TextImg1Ichi[1]->text(), QStringLiteral("28.22222"));
@@ -406,7 +406,7 @@ void MainWindowTest::adjustmentEditing()
     else
         box->setText(typed);
     QCOMPARE(box->text(), boxText);
-    QCOMPARE(w->layout().TextIchi(column), workingText);
+    QCOMPARE(w->layout().workingCorrection(column), workingText);
 }
 
 void MainWindowTest::adjustmentTypingLimit()

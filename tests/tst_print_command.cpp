@@ -76,7 +76,7 @@ void PrintCommandTest::printsALayoutWithoutAWindow()
     QCOMPARE(choice.paperRow, int(PrintJob::Auto1));
     QCOMPARE(choice.copies, 1);
     PrintDevice device;
-    QSignalSpy workingValues(&layout, &Layout::textIchiChanged);
+    QSignalSpy workingValues(&layout, &Layout::workingCorrectionChanged);
     QSignalSpy paperSize(&layout, &Layout::paperSizeChanged);
     const std::optional<PrintJob::Description> job =
         PrintCommand(desktop, device, folder.path()).print(layout, choice, picture, QString());
@@ -85,8 +85,8 @@ void PrintCommandTest::printsALayoutWithoutAWindow()
     QCOMPARE(device.name(), printer);
     // The paper's corrections are the layout's as they were printed; the print wrote
     // nothing into it.
-    QCOMPARE(layout.TextIchi(0), QStringLiteral("1.5"));
-    QCOMPARE(layout.TextIchi(1), QStringLiteral("-2"));
+    QCOMPARE(layout.workingCorrection(0), QStringLiteral("1.5"));
+    QCOMPARE(layout.workingCorrection(1), QStringLiteral("-2"));
     QCOMPARE(workingValues.size(), 0);
     QCOMPARE(paperSize.size(), 0);
 

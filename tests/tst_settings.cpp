@@ -178,7 +178,7 @@ class TestSettings : public QObject
         }
         {
             auto window = start();
-            QCOMPARE(window->layout().TextIchi(0), QStringLiteral("1.5"));
+            QCOMPARE(window->layout().workingCorrection(0), QStringLiteral("1.5"));
             window->TextImg1Ichi[0]->setText("12"); // something to write
             window->queryUnload();
             QVERIFY(!window->PictureAdjust);
@@ -258,7 +258,7 @@ class TestSettings : public QObject
         QCOMPARE(window->adjustPanel()->TextPt[5]->text(), saved);
         QCOMPARE(window->adjustPanel()->TextPy[0]->text(), saved);
         QCOMPARE(window->ComboP->currentIndex(), 5);
-        QCOMPARE(window->layout().TextIchi(0), working);
+        QCOMPARE(window->layout().workingCorrection(0), working);
     }
 
     // Files this program did not write: older layouts, damage, another encoding.

@@ -130,11 +130,6 @@ double Form1::previewAreaLeftMm() const
     return Units::twipsToScreenMm(RightColumnLeft);
 }
 
-QString Form1::dataFile(const QString &name) const
-{
-    return m_dataFolder + u'/' + name;
-}
-
 QMessageBox::StandardButton Form1::message(QMessageBox::Icon icon, const QString &text,
                                            const QString &title,
                                            QMessageBox::StandardButtons buttons)

@@ -223,7 +223,6 @@ class Form1 : public QWidget
     void fillPaperList();
     // What the first frame does not need, done right after it.
     void finishStartup();
-    QString dataFile(const QString &name) const;
 
     // The toolbar, its keys, the panels and the hover highlight (main_window_toolbar.cpp).
     struct ToolbarButton;

@@ -40,10 +40,12 @@ class Layout : public QObject
     // A job on another paper than the catalogue's keeps that paper's size.
     void keepPrintedPaperSize(const PrintJob::Description &job);
 
-    // The working values of the current paper: its vertical (0), horizontal (1) and
-    // sender's (2) corrections as copied from its row, and its flap (3), mm.
-    QString TextIchi(int i) const { return m_textIchi[i]; }
-    void setTextIchi(int i, const QString &text);
+    // The paper's flap, mm: the part of an envelope above its face.
+    QString flap() const { return m_flap; }
+    // The working corrections of the current paper: its vertical, horizontal and
+    // sender's (PaperCorrections' columns) as copied from its row, mm.
+    QString workingCorrection(int column) const { return m_workingCorrections[column]; }
+    void setWorkingCorrection(int column, const QString &text);
     // Copies the current paper's row of corrections into the working values.
     void ApplyPaperAdjust();
     // The shared corrections: every printer's that has none of its own.
@@ -117,7 +119,7 @@ class Layout : public QObject
   signals:
     void paperChanged(int index);
     void paperSizeChanged();
-    void textIchiChanged(int i);
+    void workingCorrectionChanged(int column);
     void positionChanged(int i);
     void placedPictureChanged();
     void magnificationChanged(const QString &magnification);
@@ -139,7 +141,8 @@ class Layout : public QObject
     int m_paper = -1;
     PaperCatalogue::PreviewLayout m_preview;
     std::array<QString, 2> m_labelSize;
-    std::array<QString, 4> m_textIchi;
+    std::array<QString, PaperCorrections::Columns> m_workingCorrections;
+    QString m_flap;
     PaperCorrections m_corrections;
     PrinterCorrections m_printerCorrections;
     std::array<QString, 2> m_position;

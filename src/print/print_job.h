@@ -34,9 +34,9 @@ struct LayoutTexts
     QString paperRecord;   // its row text, as the catalogue holds it
     QString paperWidth;    // LabelSize(0), mm
     QString paperHeight;   // LabelSize(1), mm
-    QString adjustV;       // TextIchi(0), mm
-    QString adjustH;       // TextIchi(1), mm
-    QString flap;          // TextIchi(3), mm
+    QString adjustV;       // the paper's vertical correction, mm
+    QString adjustH;       // its horizontal correction, mm
+    QString flap;          // its flap, mm
     QString trueWidth;     // LabelPicsize(0), mm
     QString trueHeight;    // LabelPicsize(1), mm
     QString magnification; // text of the magnification list
