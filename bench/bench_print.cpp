@@ -51,10 +51,9 @@ PrintJob::Description composeJob(const QString &copies)
     layout.magnification = QStringLiteral("0.2");
     layout.pictureLeft = QStringLiteral("10");
     layout.pictureTop = QStringLiteral("20");
-    PrintJob::DialogChoice choice;
+    PrintJob::JobChoice choice;
     choice.modeRow = PrintJob::Auto1;
-    choice.postcardTag = QStringLiteral("0");
-    choice.copies = copies;
+    choice.copies = PrintJob::copiesFrom(copies);
     return PrintJob::compose(layout, choice);
 }
 

@@ -1,8 +1,8 @@
 #include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/program_ending.h"
-#include "app/sheet_commands.h"
 #include "app/startup_probe.h"
+#include "app/terminal_commands.h"
 #include "base/qt_catalogue.h"
 #include "widgets/system_desktop.h"
 
@@ -14,8 +14,8 @@ int main(int argc, char *argv[])
     // --help, --version and --self-check answer without a display.
     if (const std::optional<int> answered = CommandLine::answer(argc, argv))
         return *answered;
-    // The test sheet printed or read back: no window, no display.
-    if (const std::optional<int> done = SheetCommands::run(argc, argv))
+    // Printing, the test sheet printed or read back: no window, no display.
+    if (const std::optional<int> done = TerminalCommands::run(argc, argv))
         return *done;
 
     QApplication app(argc, argv);

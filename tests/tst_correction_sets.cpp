@@ -49,13 +49,13 @@ LayoutTexts texts(int paper, const QString &adjV, const QString &adjH)
     return layout;
 }
 
-DialogChoice choice(int mode, bool toFile)
+JobChoice choice(int mode, bool toFile)
 {
-    DialogChoice choice;
+    JobChoice choice;
     choice.modeRow = mode;
-    choice.modeRowText = mode >= PrinterPaper ? QStringLiteral("072 Kaku3") : QString();
-    choice.postcardTag = QStringLiteral("43");
-    choice.copies = QStringLiteral("1");
+    choice.printerPaper = mode >= PrinterPaper ? 72 : 0; // "072 Kaku3"
+    choice.postcardPaper = 43;
+    choice.copies = 1;
     choice.a4PrintableWidth = 204;
     choice.toFile = toFile;
     return choice;
@@ -136,8 +136,8 @@ void CorrectionSetsTest::printWithThePrintersOwn()
     QCOMPARE(mine.scaleDown, QStringLiteral("100"));
     QVERIFY(mine.upsideDown);
     // The working values, which the settings file keeps, stay the shared set's.
-    QCOMPARE(layout.TextIchi(0), QStringLiteral("1"));
-    QCOMPARE(layout.TextIchi(1), QStringLiteral("2"));
+    QCOMPARE(layout.workingCorrection(0), QStringLiteral("1"));
+    QCOMPARE(layout.workingCorrection(1), QStringLiteral("2"));
 
     layout.printerCorrections().removeOwn(PrinterA);
     QCOMPARE(layout.printTexts(PrinterA).adjustV, QStringLiteral("1"));
@@ -330,7 +330,7 @@ void CorrectionSetsTest::correctionMovesEveryDestinationAlike()
     QFETCH(int, paper);
     QFETCH(int, mode);
     const auto shift = [&](bool toFile, bool sheet) {
-        const DialogChoice how = choice(mode, toFile);
+        const JobChoice how = choice(mode, toFile);
         const auto place = [&](const LayoutTexts &layout) {
             const Description job =
                 sheet ? composeCalibration(layout, how, QStringLiteral("x")) : compose(layout, how);

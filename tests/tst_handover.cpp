@@ -180,7 +180,6 @@ class TestHandover : public QObject
         // Every complete request is answered, taken or not.
         QVERIFY(result.closedByProgram);
         QCOMPARE(result.answer, Handover::answer());
-        QCOMPARE(m_window->LabelSEND, QStringLiteral("SEND"));
         QCOMPARE(m_window->Label1->text(), caption);
         if (caption.isEmpty()) {
             QVERIFY(m_window->currentPicture().isNull());

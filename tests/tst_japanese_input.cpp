@@ -1,8 +1,8 @@
 // Numbers typed with a Japanese input method: full-width digits and signs reach every
 // number box as half-width text before the box's number is read.
-#include "layout/settings_file.h"
 #include "base/half_width.h"
 #include "every_control.h"
+#include "layout/settings_file.h"
 #include "paper/adjust_panel.h"
 #include "paper/paper_view.h"
 #include "paper/settings_panel.h"
@@ -145,7 +145,7 @@ void JapaneseInputTest::correctionBox()
         enter(box, typed);
         QCOMPARE(box->text(), shown);
         // The current paper's working box, which printing reads, follows its row.
-        QCOMPARE(w.layout().TextIchi(1), shown);
+        QCOMPARE(w.layout().workingCorrection(1), shown);
     }
 }
 

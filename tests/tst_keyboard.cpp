@@ -135,7 +135,7 @@ void KeyboardTest::openTurnAndPrintByKeyboard()
     QVERIFY(answer.active);
     QVERIFY(answer.focus && answer.focus->window() == w.formPrt);
     QVERIFY(answer.closedByKey);
-    QCOMPARE(w.formPrt->LabelBool, QStringLiteral("0"));
+    QCOMPARE(w.formPrt->result(), int(QDialog::Accepted));
     QVERIFY(!w.formPrt->isVisible());
     // The last word is the job's printer check (a first start without printers adds
     // its own warning before it).
@@ -159,7 +159,7 @@ void KeyboardTest::escapeCancelsPrinting()
     QTest::keyClick(&w, Qt::Key_P, Qt::ControlModifier);
     QVERIFY(answer.shown);
     QVERIFY(answer.closedByKey);
-    QCOMPARE(w.formPrt->LabelBool, QStringLiteral("1"));
+    QCOMPARE(w.formPrt->result(), int(QDialog::Rejected));
     QVERIFY(!w.formPrt->isVisible());
     // Cancelled: no job, so no printer check either.
     for (const FakeDesktop::Message &message : fixture.desktop.messages)

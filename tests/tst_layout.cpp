@@ -112,7 +112,7 @@ void LayoutTest::paperChange()
     QCOMPARE(layout.paperRecord(), PaperCatalogue::records().at(paper));
     QCOMPARE(layout.LabelSize(0), width);
     QCOMPARE(layout.LabelSize(1), height);
-    QCOMPARE(layout.TextIchi(3), flap);
+    QCOMPARE(layout.flap(), flap);
     QCOMPARE(layout.paperScale(), scale);
     // Choosing the same paper again lays it out again, as the list's Click does.
     layout.setPaper(paper);
@@ -180,9 +180,9 @@ void LayoutTest::workingCorrections()
     start(layout);
     layout.setPaper(paper);
     layout.corrections().setText(row, column, typed);
-    QCOMPARE(layout.TextIchi(column), atOnce);
+    QCOMPARE(layout.workingCorrection(column), atOnce);
     layout.ApplyPaperAdjust();
-    QCOMPARE(layout.TextIchi(column), printed);
+    QCOMPARE(layout.workingCorrection(column), printed);
 
     // A paper change copies no corrections; printing does.
     Layout other;
@@ -191,11 +191,11 @@ void LayoutTest::workingCorrections()
     other.corrections().setText(3, 1, "-1");
     other.corrections().setText(3, 2, "4");
     other.setPaper(3);
-    QCOMPARE(other.TextIchi(0), QStringLiteral("0"));
+    QCOMPARE(other.workingCorrection(0), QStringLiteral("0"));
     other.ApplyPaperAdjust();
-    QCOMPARE(other.TextIchi(0), QStringLiteral("2"));
-    QCOMPARE(other.TextIchi(1), QStringLiteral("-1"));
-    QCOMPARE(other.TextIchi(2), QStringLiteral("4"));
+    QCOMPARE(other.workingCorrection(0), QStringLiteral("2"));
+    QCOMPARE(other.workingCorrection(1), QStringLiteral("-1"));
+    QCOMPARE(other.workingCorrection(2), QStringLiteral("4"));
 }
 
 void LayoutTest::typedMagnification_data()

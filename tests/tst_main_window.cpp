@@ -105,7 +105,7 @@ void MainWindowTest::firstStart()
         QCOMPARE(w->adjustPanel()->TextPs[i]->text(), QStringLiteral("0"));
     }
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(w->layout().TextIchi(i), QStringLiteral("0"));
+        QCOMPARE(w->layout().workingCorrection(i), QStringLiteral("0"));
     // The placed picture starts 960 x 480 twips inside the A4 preview (scale 0.3).
     QCOMPARE(w->TextImg1Ichi[0]->text(), QStringLiteral("56.44444"));
     QCOMPARE(w->TextImg1Ichi[1]->text(), QStringLiteral("28.22222"));
@@ -224,34 +224,34 @@ void MainWindowTest::hoverMask()
     auto w = makeWindow();
     PictureButton *open = w->CommandOption[3];
     moveOver(open, QPoint(10, 10));
-    QVERIFY(w->ShapeCMask[0]->isVisible());
+    QVERIFY(w->ShapeCMask(0)->isVisible());
     QCOMPARE(w->hoverMask(), 0);
-    QCOMPARE(w->ShapeCMask[0]->geometry(), open->geometry());
+    QCOMPARE(w->ShapeCMask(0)->geometry(), open->geometry());
 
     moveOver(w->Label3, QPoint(300, 20));
-    QVERIFY(!w->ShapeCMask[0]->isVisible());
+    QVERIFY(!w->ShapeCMask(0)->isVisible());
 
     // The centring buttons use the window's mask as well.
     moveOver(w->Command1[1]);
-    QVERIFY(w->ShapeCMask[0]->isVisible());
-    QCOMPARE(w->ShapeCMask[0]->geometry(), w->Command1[1]->geometry());
+    QVERIFY(w->ShapeCMask(0)->isVisible());
+    QCOMPARE(w->ShapeCMask(0)->geometry(), w->Command1[1]->geometry());
 
     // The settings panel's close button uses the panel's own mask.
     w->CommandOption_Click(0);
-    QVERIFY(!w->ShapeCMask[0]->isVisible());
+    QVERIFY(!w->ShapeCMask(0)->isVisible());
     moveOver(w->CommandOption[6]);
-    QVERIFY(w->ShapeCMask[1]->isVisible());
+    QVERIFY(w->ShapeCMask(1)->isVisible());
     QCOMPARE(w->hoverMask(), 1);
-    QCOMPARE(w->ShapeCMask[1]->parentWidget(), w->PictureOption);
-    QCOMPARE(w->ShapeCMask[1]->geometry(), w->CommandOption[6]->geometry());
+    QCOMPARE(w->ShapeCMask(1)->parentWidget(), w->PictureOption);
+    QCOMPARE(w->ShapeCMask(1)->geometry(), w->CommandOption[6]->geometry());
 
     // Lists and text boxes leave the mask as it is.
     moveOver(w->ComboIbai);
     moveOver(w->TextImg1Ichi[0]);
-    QVERIFY(w->ShapeCMask[1]->isVisible());
+    QVERIFY(w->ShapeCMask(1)->isVisible());
     // Clicking hides the tint before the action runs.
     QTest::mouseClick(w->CommandOption[6], Qt::LeftButton);
-    QVERIFY(!w->ShapeCMask[1]->isVisible());
+    QVERIFY(!w->ShapeCMask(1)->isVisible());
     QVERIFY(w->settingsPanel()->isHidden());
 }
 
@@ -276,10 +276,10 @@ void MainWindowTest::hoverMaskGoneWhenPointerLeaves()
         w->CommandOption_Click(0);
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QTest::mouseMove(w->CommandOption[button], QPoint(10, 10));
-    QTRY_VERIFY(w->ShapeCMask[mask]->isVisible());
+    QTRY_VERIFY(w->ShapeCMask(mask)->isVisible());
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(w->windowHandle(), &leave);
-    QVERIFY(!w->ShapeCMask[mask]->isVisible());
+    QVERIFY(!w->ShapeCMask(mask)->isVisible());
 }
 
 void MainWindowTest::hoverMaskTintsTheButton()
@@ -421,7 +421,7 @@ void MainWindowTest::adjustmentEditing()
     else
         box->setText(typed);
     QCOMPARE(box->text(), boxText);
-    QCOMPARE(w->layout().TextIchi(column), workingText);
+    QCOMPARE(w->layout().workingCorrection(column), workingText);
 }
 
 void MainWindowTest::adjustmentTypingLimit()

@@ -201,8 +201,8 @@ void PapersTest::userPapersComeAndGoWithTheirRows()
 
     layout.setPaper(b);
     layout.ApplyPaperAdjust();
-    QCOMPARE(layout.TextIchi(0), QStringLiteral("2.5"));
-    QCOMPARE(layout.TextIchi(3), QStringLiteral("0"));
+    QCOMPARE(layout.workingCorrection(0), QStringLiteral("2.5"));
+    QCOMPARE(layout.flap(), QStringLiteral("0"));
     QCOMPARE(layout.LabelSize(0), QStringLiteral("200")); // lies across
     QVERIFY(PaperCatalogue::isLandscape(layout.paperRecord()));
     QCOMPARE(layout.sixteenPaperIndex(), 2);
@@ -219,7 +219,7 @@ void PapersTest::userPapersComeAndGoWithTheirRows()
     // the sixteen.
     QVERIFY(papers.changeUserPaper(b - 1, {"封筒C", 125, 205, 15, false}));
     QCOMPARE(layout.LabelSize(0), QStringLiteral("125"));
-    QCOMPARE(layout.TextIchi(3), QStringLiteral("15"));
+    QCOMPARE(layout.flap(), QStringLiteral("15"));
     QCOMPARE(layout.corrections().text(b - 1, PaperCorrections::Vertical), QStringLiteral("2.5"));
     // Typed upright and marked landscape, a paper lies across.
     QVERIFY(papers.changeUserPaper(b - 1, {"封筒C", 125, 205, 15, true}));
@@ -267,7 +267,7 @@ void PapersTest::savedBesideTheSettingsFile()
     QCOMPARE(restored.TextImg1Ichi(0), QStringLiteral("33.5"));
     QCOMPARE(restored.TextImg1Ichi(1), QStringLiteral("44"));
     QCOMPARE(restored.placedLeftMm(), layout.placedLeftMm());
-    QCOMPARE(restored.TextIchi(3), QStringLiteral("25"));
+    QCOMPARE(restored.flap(), QStringLiteral("25"));
     QCOMPARE(restored.corrections().text(l, PaperCorrections::Vertical), QStringLiteral("1.5"));
     QVERIFY(restored.corrections().upsideDown(l));
     const LayoutTexts texts = restored.printTexts(PrinterA);
@@ -383,10 +383,10 @@ void PapersTest::jobOnThePrintersOwnPaper()
     start(layout, furtherIndex(key));
     layout.corrections().setText(layout.paperIndex(), PaperCorrections::Vertical, "1");
     layout.corrections().setText(layout.paperIndex(), PaperCorrections::Horizontal, "2");
-    DialogChoice choice;
+    JobChoice choice;
     choice.modeRow = modeRow;
-    choice.modeRowText = modeRow == PrinterPaper ? QStringLiteral("263 Chou40") : QString();
-    choice.copies = QStringLiteral("2");
+    choice.printerPaper = modeRow == PrinterPaper ? 263 : 0;
+    choice.copies = 2;
     choice.a4PrintableWidth = 204;
     const Description job = compose(layout.printTexts(), choice);
     QCOMPARE(job.finalPaper(), std::optional<PaperStep>(step));

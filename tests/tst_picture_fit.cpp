@@ -114,9 +114,9 @@ void PictureFitTest::fitShownInTheWindow()
     QCOMPARE(w.LabelPicsize[2]->text(), QStringLiteral("264.6")); // magnification 1.0
     QCOMPARE(w.LabelPicsize[3]->text(), QStringLiteral("132.3"));
     QCOMPARE(w.Labelqqq->text(), QStringLiteral("0.28 倍表示"));
-    QCOMPARE(w.previewZoom(), 0.2781f);
-
     const PreviewImage *source = w.Picture1->imageSource();
+    // Shown at 0.2781 of its pixels.
+    QVERIFY(qAbs(source->widthPx() / pixels.width() - 0.2781) < 1e-6);
     QVERIFY(source->isVisible());
     QVERIFY(source->stretch());
     QVERIFY(qAbs(source->leftPx() - 15.45) < 1e-3);

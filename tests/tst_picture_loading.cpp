@@ -1,4 +1,5 @@
 #include "desktop_events.h"
+#include "layout/layout.h"
 #include "paper/paper_view.h"
 #include "picture/preview_area.h"
 #include "test_window.h"
@@ -204,7 +205,7 @@ void PictureLoadingTest::drop()
     QTRY_COMPARE(w.Label1->text(), first);
     const Seen expected{QSize(1000, 500), first, "264.6", "132.3", "0.28 倍表示", true};
     QCOMPARE(seen(w), expected);
-    QCOMPARE(w.lastDropPath(), first);
+    QCOMPARE(w.layout().caption(), first);
     QVERIFY(pw.desktop.messages.isEmpty());
 }
 
@@ -231,7 +232,8 @@ void PictureLoadingTest::failedDropChangesNothing()
     QCOMPARE(seen(w), before);
     QCOMPARE(QSizeF(w.Picture2->image1()->widthMm(), w.Picture2->image1()->heightMm()), placed);
     QCOMPARE(w.LabelPicsize[2]->text(), printWidth);
-    QCOMPARE(w.lastDropPath(), bad);
+    // The caption still names the picture shown.
+    QCOMPARE(w.layout().caption(), pw.desktop.chosenFile);
 }
 
 void PictureLoadingTest::dropWithoutFiles_data()
@@ -262,7 +264,7 @@ void PictureLoadingTest::dropWithoutFiles()
     QCoreApplication::processEvents();
 
     QCOMPARE(seen(w), before);
-    QCOMPARE(w.lastDropPath(), earlier);
+    QCOMPARE(w.layout().caption(), earlier);
     QVERIFY(pw.desktop.messages.isEmpty());
 }
 

@@ -1,5 +1,5 @@
-// Printing needs no window: a layout, the print dialog's choice and a picture are all the
-// print command takes, on a real CUPS queue and to a PDF file.
+// Printing needs no window and no dialog: a layout, a print choice and a picture are all
+// the print command takes, on a real CUPS queue and to a PDF file.
 #include "app/print_command.h"
 #include "fake_desktop.h"
 #include "layout/layout.h"
@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,13 +70,25 @@ void PrintCommandTest::printsALayoutWithoutAWindow()
     dialog.TextPrt->setText(QStringLiteral("1"));
     desktop.savedFile = folder.filePath(QStringLiteral("postcard.pdf"));
 
+    // The dialog only shows and edits the choice: the print takes the choice.
+    const PrintChoice choice = dialog.printChoice();
+    QCOMPARE(choice.printer, printer);
+    QCOMPARE(choice.paperRow, int(PrintJob::Auto1));
+    QCOMPARE(choice.copies, 1);
+    PrintDevice device;
+    QSignalSpy workingValues(&layout, &Layout::workingCorrectionChanged);
+    QSignalSpy paperSize(&layout, &Layout::paperSizeChanged);
     const std::optional<PrintJob::Description> job =
-        PrintCommand(desktop, dialog, folder.path()).print(layout, picture, QString());
+        PrintCommand(desktop, device, folder.path()).print(layout, choice, picture, QString());
     QVERIFY2(desktop.messages.isEmpty(), qPrintable(desktop.texts().join(" | ")));
     QVERIFY(job);
-    // The paper's corrections were taken into the layout as they were printed.
-    QCOMPARE(layout.TextIchi(0), QStringLiteral("1.5"));
-    QCOMPARE(layout.TextIchi(1), QStringLiteral("-2"));
+    QCOMPARE(device.name(), printer);
+    // The paper's corrections are the layout's as they were printed; the print wrote
+    // nothing into it.
+    QCOMPARE(layout.workingCorrection(0), QStringLiteral("1.5"));
+    QCOMPARE(layout.workingCorrection(1), QStringLiteral("-2"));
+    QCOMPARE(workingValues.size(), 0);
+    QCOMPARE(paperSize.size(), 0);
 
     QString pdf = desktop.savedFile;
     if (!toFile) {

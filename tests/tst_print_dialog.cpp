@@ -143,7 +143,8 @@ void PrintDialogTest::firstUseWithoutFile()
     QCOMPARE(rows.mid(3), dialog->device().papers().rows());
     QCOMPARE(dialog->ComboPSL->currentIndex(), 0);
     QCOMPARE(dialog->TextPrt->text(), QString("1"));
-    QCOMPARE(dialog->LabelBool, QString("*"));
+    // Not closed yet: nothing remembered.
+    QVERIFY(choiceFile().isEmpty());
     QVERIFY(dialog->CommandC[0]->isEnabled() && dialog->CommandC[1]->isEnabled());
 }
 
@@ -158,7 +159,7 @@ void PrintDialogTest::paperRowsOfTheTestPrinter()
           "073 Envelope Chou3", "074 Envelope Chou4", "071 Envelope Kaku2", "072 Envelope Kaku3"})
         QVERIFY2(rows.contains(row), qPrintable(rows.join(" | ")));
     // Two papers of 100 x 148 mm: the later one is the postcard paper.
-    QCOMPARE(dialog->ComboPSLTag, QString("257"));
+    QCOMPARE(dialog->printChoice().postcardPaper, 257);
 }
 
 void PrintDialogTest::rememberedChoice_data()
@@ -208,7 +209,7 @@ void PrintDialogTest::choosingAnotherPrinterResetsThePaper()
     dialog->selectPrinter(dialog->ComboPrt->findText(PrintDevice::systemPrinter()));
     QCOMPARE(dialog->device().name(), PrintDevice::systemPrinter());
     QCOMPARE(dialog->ComboPSL->currentIndex(), 0);
-    QCOMPARE(dialog->ComboPSLTag, QString::number(dialog->device().papers().postcardNumber));
+    QCOMPARE(dialog->printChoice().postcardPaper, dialog->device().papers().postcardNumber);
     // The system's default printer stays as it was.
     QCOMPARE(PrintDevice::systemPrinter(), QPrinterInfo::defaultPrinterName().isEmpty()
                                                ? PrintDevice::installedPrinters().value(0)
@@ -301,7 +302,9 @@ void PrintDialogTest::closing()
 
     QCOMPARE(finished.size(), 1);
     QVERIFY(dialog->isHidden());
-    QCOMPARE(dialog->LabelBool, result);
+    // "0": the print starts; "1": it does not.
+    QCOMPARE(dialog->result(), result == "0" ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    QCOMPARE(finished.first().first().toInt(), dialog->result());
     QCOMPARE(dialog->TextPrt->text(), copiesAfter);
     QCOMPARE(choiceFile(), otherPrinter().toUtf8() + "\r\n000 NoSetting\r\n\r\n\r\n\r\n");
 }
@@ -376,7 +379,7 @@ void PrintDialogTest::pdfDestinationIsRememberedLikeAPrinter()
     for (const QString &row : {"009 A4", "013 JIS B5", "043 Postcard", "074 Envelope Chou 4",
                                "071 Envelope Kaku 2", "072 Envelope Kaku 3"})
         QVERIFY2(rows.contains(row), qPrintable(rows.join(" | ")));
-    QCOMPARE(dialog->ComboPSLTag, QString("43"));
+    QCOMPARE(dialog->printChoice().postcardPaper, 43);
 
     dialog->ComboPSL->setCurrentIndex(1);
     dialog->CommandPrt[1]->click();

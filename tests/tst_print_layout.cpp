@@ -32,14 +32,14 @@ LayoutTexts layoutFor(int index, const QString &adjV = "0", const QString &adjH 
     return layout;
 }
 
-DialogChoice choiceFor(int mode, const QString &rowText = QString(), const QString &tag = "43",
-                       double printableW = 200)
+JobChoice choiceFor(int mode, const QString &rowText = QString(), const QString &tag = "43",
+                    double printableW = 200)
 {
-    DialogChoice choice;
+    JobChoice choice;
     choice.modeRow = mode;
-    choice.modeRowText = rowText;
-    choice.postcardTag = tag;
-    choice.copies = "1";
+    choice.printerPaper = rowPaperNumber(rowText);
+    choice.postcardPaper = tag.toInt();
+    choice.copies = 1;
     choice.a4PrintableWidth = printableW;
     return choice;
 }
@@ -240,8 +240,8 @@ void PrintLayoutTest::copies()
 {
     QFETCH(QString, copies);
     QFETCH(int, pages);
-    DialogChoice choice = choiceFor(Auto1);
-    choice.copies = copies;
+    JobChoice choice = choiceFor(Auto1);
+    choice.copies = copiesFrom(copies); // as the print dialog reads its box
     const Description job = compose(layoutFor(5), choice);
     QCOMPARE(job.pages.size(), pages);
     for (const QRectF &page : job.pages)
@@ -319,8 +319,8 @@ void PrintLayoutTest::calibrationSheet()
     QFETCH(int, horizontalSense);
 
     LayoutTexts layout = layoutFor(paper, "1.5", "2");
-    DialogChoice choice = choiceFor(mode, rowText);
-    choice.copies = "3"; // one sheet whatever the copies box says
+    JobChoice choice = choiceFor(mode, rowText);
+    choice.copies = 3; // one sheet whatever the copies box says
     const Description job = composeCalibration(layout, choice, "紙");
     const Description picture = compose(layout, choice);
 
@@ -368,7 +368,7 @@ void PrintLayoutTest::postcardRowChosen()
     QFETCH(QString, rowText);
     QFETCH(bool, rowIsPostcard);
     QFETCH(int, paperNumber);
-    DialogChoice choice = choiceFor(PrinterPaper, rowText, "257");
+    JobChoice choice = choiceFor(PrinterPaper, rowText, "257");
     choice.rowIsPostcard = rowIsPostcard;
     const Description job = compose(layoutFor(PaperCatalogue::Postcard, "1", "2"), choice);
     QCOMPARE(job.finalPaper()->number, paperNumber);
@@ -404,7 +404,7 @@ void PrintLayoutTest::fileIsThePaper()
     QFETCH(QString, rowText);
     QFETCH(QSizeF, pageMm);
     QFETCH(int, hSense);
-    DialogChoice choice = choiceFor(mode, rowText);
+    JobChoice choice = choiceFor(mode, rowText);
     choice.toFile = true;
     LayoutTexts layout = layoutFor(paper, "1.5", "-2");
     layout.upsideDown = true; // a printer's feed: no part of a file

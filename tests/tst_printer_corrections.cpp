@@ -281,7 +281,8 @@ void PrinterCorrectionsTest::eachPrinterItsOwn()
         QVERIFY2(nearPlace(*box, QPointF(10, 20) + wanted), qPrintable(describe(*box)));
     // The settings file's working corrections are the shared set's, whatever printed.
     w->layout().ApplyPaperAdjust();
-    QCOMPARE(w->layout().TextIchi(0), destination == "shared" ? vertical : QStringLiteral("-9"));
+    QCOMPARE(w->layout().workingCorrection(0),
+             destination == "shared" ? vertical : QStringLiteral("-9"));
 }
 
 void PrinterCorrectionsTest::dialogSaysWhoseCorrections()

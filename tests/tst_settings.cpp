@@ -181,7 +181,7 @@ class TestSettings : public QObject
         }
         {
             auto window = start();
-            QCOMPARE(window->layout().TextIchi(0), QStringLiteral("1.5"));
+            QCOMPARE(window->layout().workingCorrection(0), QStringLiteral("1.5"));
             window->TextImg1Ichi[0]->setText("12"); // something to write
             window->queryUnload();
             QVERIFY(!window->PictureAdjust);
@@ -261,7 +261,7 @@ class TestSettings : public QObject
         QCOMPARE(window->adjustPanel()->TextPt[5]->text(), saved);
         QCOMPARE(window->adjustPanel()->TextPy[0]->text(), saved);
         QCOMPARE(window->ComboP->currentIndex(), 5);
-        QCOMPARE(window->layout().TextIchi(0), working);
+        QCOMPARE(window->layout().workingCorrection(0), working);
     }
 
     // Files this program did not write: older layouts, damage, another encoding.
@@ -581,7 +581,7 @@ class TestSettings : public QObject
         QCOMPARE(window->ComboP->count(), added + 1);
         QCOMPARE(window->ComboP->currentIndex(), added);
         QCOMPARE(window->layout().LabelSize(0), QStringLiteral("229"));
-        QCOMPARE(window->layout().TextIchi(3), QStringLiteral("25"));
+        QCOMPARE(window->layout().flap(), QStringLiteral("25"));
         QCOMPARE(window->layout().corrections().text(added, PaperCorrections::Vertical),
                  QStringLiteral("1.5"));
         // The adjustment panel's last row is the paper's.

@@ -13,4 +13,11 @@ inline const QString FileFilter =
 // The maker's home page, opened from the toolbar and the install prompts.
 inline const QString HomePage = QStringLiteral("https://quillonsoft.example.jp/");
 
+// The warning for a picture that could not be read, or not held in memory.
+inline QString pictureFailureText(bool tooLarge)
+{
+    return tooLarge ? QStringLiteral("画像が大きすぎるため開けません")
+                    : WindowCaption + QStringLiteral(" では読み込めないファイルです");
+}
+
 } // namespace AppTexts

@@ -12,6 +12,8 @@
 namespace {
 
 const char *const Usage = R"(使い方: pelmo [画像ファイル | qhollin | qcorvad | qsmavl]
+        pelmo --print [--printer プリンタ | --pdf ファイル] [--copies 部数] [--paper N]
+                      [画像ファイル]
         pelmo --test-sheet [--paper N] [--printer プリンタ | --pdf ファイル]
         pelmo --calibrate 画像ファイル [--paper N] [--printer プリンタ]
         pelmo --self-check | --help | --version
@@ -20,6 +22,10 @@ const char *const Usage = R"(使い方: pelmo [画像ファイル | qhollin | qc
   qhollin, qcorvad, qsmavl
                     判子作成プログラム、案内図作成プログラム、アルバムから
                     渡された画像を読み込んで起動します。
+  --print           前回終了時の配置と画像（または指定の画像ファイル）を、「印刷」と同じ
+                    とおりに、印刷画面で前回選んだプリンタ（または --printer のプリンタ、
+                    --pdf のPDFファイル）に印刷します。--copies で部数、--paper で用紙を
+                    指定できます（その回だけで、設定は変わりません）。
   --test-sheet      用紙（--paper N: 用紙一覧の番号、省略時は前回の用紙）のテスト印刷を、
                     印刷画面で前回選んだプリンタ（または --printer のプリンタ、
                     --pdf のPDFファイル）に、そのプリンタの調節値で印刷します。
@@ -35,6 +41,7 @@ const char *const Usage = R"(使い方: pelmo [画像ファイル | qhollin | qc
 詳しくは man pelmo をご覧ください。
 
 Usage: pelmo [PICTURE | qhollin | qcorvad | qsmavl]
+       pelmo --print [--printer QUEUE | --pdf FILE] [--copies N] [--paper N] [PICTURE]
        pelmo --test-sheet [--paper N] [--printer QUEUE | --pdf FILE]
        pelmo --calibrate IMAGE [--paper N] [--printer QUEUE]
        pelmo --self-check | --help | --version
@@ -43,6 +50,10 @@ Place a picture on paper or an envelope and print it at an exact position.
   qhollin, qcorvad, qsmavl
                     start with the picture handed over by the seal maker, the
                     guide-map maker or the album
+  --print           print the saved layout with the last picture (or PICTURE)
+                    as the print button would, on the printer the print dialog
+                    last chose (or QUEUE, or write FILE as a PDF); --copies and
+                    --paper hold for this run only
   --test-sheet      print the test sheet of paper N of the paper list (the saved
                     paper by default) on the printer the print dialog last chose
                     (or QUEUE, or write FILE as a PDF) with that printer's

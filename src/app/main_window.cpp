@@ -9,6 +9,7 @@
 #include "paper/settings_panel.h"
 #include "picture/picture_document.h"
 #include "picture/preview_area.h"
+#include "session/session.h"
 #include "suite/sibling_programs.h"
 #include "widgets/accessible_interfaces.h"
 #include "widgets/asset_pictures.h"
@@ -58,7 +59,7 @@ Form1::Form1(const StartOptions &options, Desktop &desktop, QWidget *parent)
                  {options.programFolder, AppTexts::WindowCaption, AppTexts::MajorVersion,
                   AppTexts::HomePage},
                  this),
-      m_layout(new Layout(this)), m_picture(new PictureDocument(this))
+      m_session(new Session(this)), m_layout(&m_session->layout()), m_picture(&m_session->picture())
 {
     initResources();
     setObjectName(QStringLiteral("Form1"));
@@ -129,11 +130,6 @@ double Form1::previewAreaLeftMm() const
     return Units::twipsToScreenMm(RightColumnLeft);
 }
 
-QString Form1::dataFile(const QString &name) const
-{
-    return m_dataFolder + u'/' + name;
-}
-
 QMessageBox::StandardButton Form1::message(QMessageBox::Icon icon, const QString &text,
                                            const QString &title,
                                            QMessageBox::StandardButtons buttons)
@@ -146,7 +142,7 @@ void Form1::buildControls()
     buildToolbar();
     buildSecondRow();
     buildPreviewAreas();
-    ShapeCMask[0] = new HoverMask(this);
+    m_windowMask = new HoverMask(this);
 }
 
 void Form1::buildSecondRow()

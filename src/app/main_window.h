@@ -32,6 +32,7 @@ class PrintPreview;
 class HandoverServer;
 class Desktop;
 class PictureDocument;
+class Session;
 namespace PictureService {
 enum class Failure;
 struct LargePhoto;
@@ -82,8 +83,13 @@ class Form1 : public QWidget
 
     Layout &layout() { return *m_layout; }
     const Layout &layout() const { return *m_layout; }
+    // What the window is the front end of: the layout, the picture, loading and saving.
+    Session &session() { return *m_session; }
 
     int hoverMask() const { return m_hoverMask; }
+    // The hover highlights: the window's (0), the settings panel's (1) and the adjustment
+    // panel's (3), each null until its surface is built; there is no 2.
+    HoverMask *ShapeCMask(int index) const;
     // The current picture's full pixels: waits for a read still running, which
     // changes nothing that can be seen but the busy cursor.
     const QImage &currentPicture() const;
@@ -95,9 +101,8 @@ class Form1 : public QWidget
 
     // Steps shared by several handlers.
     void FitPreview();
+    // Reads a picture file into the preview; the caption stays.
     bool LoadIntoPreview(const QString &path, bool iconChoices);
-    // Loads a sibling's hand-over file with the icon choices; the caller warns.
-    PictureService::Failure LoadHandoverFile(const QString &fileName, const QString &caption);
     void OpenPictureFile();
     void RotatePicture();
     // Prints the layout on the print dialog's printer and sends the document; the job
@@ -122,8 +127,6 @@ class Form1 : public QWidget
     // request another program sent brings the window to the front when it is taken,
     // with the activation token that program gave.
     void setLabelSend(const QString &text, const QByteArray &activationToken = {});
-    // The request being handled, "SEND" between requests.
-    QString LabelSEND = QStringLiteral("SEND");
 
     // Choosing the current paper or magnification again lays it out again, as the
     // lists' Click does.
@@ -137,7 +140,6 @@ class Form1 : public QWidget
     void CommandOption_Click(int index);
     void Command1_Click(int index);
     void CommandAdjust_Click();
-    void ApplyPaperAdjust();
     void showHoverMaskFor(QWidget *button);
     void hideHoverMask();
 
@@ -153,7 +155,6 @@ class Form1 : public QWidget
     // "スキャンして合わせる" and "写真から合わせる": the printed test sheet read back.
     void readSheetFromScanner();
     void readSheetFromPhoto();
-    PaperCorrections &corrections();
 
     // A message box over the window.
     QMessageBox::StandardButton message(QMessageBox::Icon icon, const QString &text,
@@ -176,15 +177,12 @@ class Form1 : public QWidget
     PreviewArea *Picture1 = nullptr;
     QLabel *Labelqqq = nullptr;
     QLabel *Label1 = nullptr;
-    std::array<HoverMask *, 4> ShapeCMask{}; // index 2 is never made
-    SettingsPanel *PictureOption = nullptr;  // null until settingsPanel() builds it
-    AdjustPanel *PictureAdjust = nullptr;    // null until adjustPanel() builds it
-    FormPrt *formPrt = nullptr;              // made on first use
+    SettingsPanel *PictureOption = nullptr; // null until settingsPanel() builds it
+    AdjustPanel *PictureAdjust = nullptr;   // null until adjustPanel() builds it
+    FormPrt *formPrt = nullptr;             // made on first use
 
     // The print preview, made while it is shown; tests look at it here.
     PrintPreview *printPreview = nullptr;
-    float previewZoom() const { return float(m_previewZoom); }
-    QString lastDropPath() const { return m_lastDropPath; }
     // The warning for a picture that could not be read or held; the file's name
     // stands on the second line.
     void warnLoadFailure(PictureService::Failure failure, const QString &path);
@@ -227,7 +225,6 @@ class Form1 : public QWidget
     void fillPaperList();
     // What the first frame does not need, done right after it.
     void finishStartup();
-    QString dataFile(const QString &name) const;
 
     // The toolbar, its keys, the panels and the hover highlight (main_window_toolbar.cpp).
     struct ToolbarButton;
@@ -253,12 +250,8 @@ class Form1 : public QWidget
     void restoreLastPicture();
     // The picture's changes shown in the preview and on the paper.
     void connectPicture();
-    // Reads a picture file and makes it the current picture; nothing changes when it
-    // cannot be read.
-    PictureService::Failure loadPicture(const QString &path, bool iconChoices);
-    // The same, and the caption names where it came from once it is in.
-    PictureService::Failure loadPictureAs(const QString &path, const QString &caption,
-                                          bool iconChoices);
+    // The size of the icon choices a picture file may offer, or 0 for none.
+    int iconSize(bool iconChoices) const;
 
     // Gestures (main_window_gestures.cpp).
     void connectGestures();
@@ -272,15 +265,15 @@ class Form1 : public QWidget
     void HookMainWindow();
     void UnhookMainWindow();
     void startHandoverServer();
-    // The caption of a hand-over key the program takes now: the suite is there.
-    std::optional<QString> handoverCaption(int keyCode, int shift) const;
     void takeHandedOver(const QString &caption);
     HandoverServer *m_handover = nullptr;
     QObject *m_keyPreview = nullptr;
+    HoverMask *m_windowMask = nullptr; // ShapeCMask(0)
 
     StartOptions m_options;
     Desktop &m_desktop;
     Launcher m_launcher;
+    Session *m_session;
     Layout *m_layout;
     QString m_dataFolder;
     bool m_dataFolderUsable = true;
@@ -292,16 +285,4 @@ class Form1 : public QWidget
     int m_hoverMask = 0;
     // The current picture, shared by the preview and the paper.
     PictureDocument *m_picture;
-    // What went with the picture before a photo whose full read is still running.
-    struct BeforeRead
-    {
-        QString caption;
-        bool lastPictureDue = false;
-    };
-    BeforeRead m_beforeRead;
-    // The last picture is to be restored once the start argument is handled, unless a
-    // picture comes in in its place.
-    bool m_lastPictureDue = false;
-    double m_previewZoom = 1;
-    QString m_lastDropPath;
 };

@@ -2,6 +2,7 @@
 // socket or by the keys they press in the window.
 #include "app/main_window.h"
 #include "base/data_folder.h"
+#include "session/session.h"
 #include "suite/handover_request.h"
 #include "suite/handover_server.h"
 #include "widgets/desktop.h"
@@ -96,37 +97,27 @@ void Form1::setLabelSend(const QString &text, const QByteArray &activationToken)
 {
     if (text == Handover::Idle)
         return;
-    LabelSEND = text;
     if (const std::optional<Handover::KeyPress> press = Handover::parseRequest(text)) {
-        if (const std::optional<QString> caption = handoverCaption(press->keyCode, press->shift)) {
+        if (const std::optional<QString> caption =
+                m_session->handoverCaption(press->keyCode, press->shift)) {
             // The picture arrives where the user sees it, even when the window lay
             // under the sender's.
             m_desktop.bringToFront(this, activationToken);
             takeHandedOver(*caption);
         }
     }
-    LabelSEND = Handover::Idle;
-}
-
-std::optional<QString> Form1::handoverCaption(int keyCode, int shift) const
-{
-    if (!dataFolderUsable() || !QFileInfo::exists(dataFile(Handover::SuiteMarker)))
-        return std::nullopt;
-    return Handover::captionForKey(keyCode, shift);
 }
 
 void Form1::handleHandoverKey(int keyCode, int shift)
 {
-    if (const std::optional<QString> caption = handoverCaption(keyCode, shift))
+    if (const std::optional<QString> caption = m_session->handoverCaption(keyCode, shift))
         takeHandedOver(*caption);
 }
 
 void Form1::takeHandedOver(const QString &caption)
 {
-    // A missing or unreadable file keeps the picture and caption the user had.
-    loadPictureAs(dataFile(Handover::SharedFile), caption, false);
     // The sender is released only once the picture is complete.
-    waitForFullPicture();
+    m_session->takeHandover(caption);
 }
 
 void Form1::keyPressEvent(QKeyEvent *event)

@@ -148,13 +148,3 @@ void Form1::Command1_Click(int index)
         break;
     }
 }
-
-void Form1::ApplyPaperAdjust()
-{
-    m_layout->ApplyPaperAdjust();
-}
-
-PaperCorrections &Form1::corrections()
-{
-    return m_layout->corrections();
-}

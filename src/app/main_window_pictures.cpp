@@ -10,8 +10,7 @@
 #include "picture/preview_fit.h"
 #include "picture/preview_image.h"
 #include "picture/quarter_turn.h"
-#include "suite/handover_request.h"
-#include "suite/sibling_programs.h"
+#include "session/session.h"
 #include "widgets/desktop.h"
 #include "widgets/limited_line_edit.h"
 
@@ -20,7 +19,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QStyle>
-#include <utility>
 
 namespace {
 
@@ -37,32 +35,18 @@ int smallIconSize(const QWidget *widget)
 
 void Form1::handleStartArgument()
 {
-    QString path;
-    PictureService::Failure failure = PictureService::Failure::None;
-    // Files the sibling programs leave in the data folder for a start with an argument.
-    if (const SiblingPrograms::Program *sibling =
-            SiblingPrograms::forStartArgument(m_options.argument)) {
-        const QString file = QString::fromUtf16(sibling->startFile);
-        path = dataFile(file);
-        failure = LoadHandoverFile(file, QString::fromUtf16(sibling->startCaption));
-    } else if (const QFileInfo file(m_options.argument);
-               !m_options.argument.isEmpty() && file.isFile()) {
-        // "Open with" from a file manager: the picture comes in as a dropped one would.
-        path = m_lastDropPath = file.absoluteFilePath();
-        failure = loadPictureAs(path, path, true);
-    }
+    const Session::Tried tried = m_session->openStartArgument(m_options.argument, iconSize(true));
     // The last picture is read only now, when no picture took its place, and before a
     // warning, which the window then shows over it as it always did.
-    if (m_lastPictureDue)
+    if (m_session->lastPictureDue())
         restoreLastPicture();
-    warnLoadFailure(failure, path);
+    warnLoadFailure(tried.failure, tried.path);
 }
 
 void Form1::restoreLastPicture()
 {
-    m_lastPictureDue = false;
     // A missing or unreadable last picture keeps the current one; the fit runs anyway.
-    if (!LoadIntoPreview(dataFile(Handover::SharedFile), false))
+    if (!m_session->restoreLastPicture())
         FitPreview();
 }
 
@@ -72,27 +56,16 @@ void Form1::connectPicture()
         PreviewImage *source = Picture1->imageSource();
         source->hide();
         source->setStretch(false);
-        m_lastPictureDue = false; // a picture came in in its place
         FitPreview();
     });
     connect(m_picture, &PictureDocument::finerPicture, this, [this] {
         Picture1->imageSource()->setFinerPicture(m_picture->picture());
         Picture2->image1()->setPicture(m_picture->picture());
     });
-    connect(m_picture, &PictureDocument::standingIn, this, [this] {
-        m_beforeRead = {m_layout->caption(), m_lastPictureDue};
-    });
-    connect(m_picture, &PictureDocument::fullReadFailed, this,
+    // The session has put back what the window showed before, caption and all; the
+    // last-picture file is read without a word when it cannot be, as always.
+    connect(m_session, &Session::loadFailed, this,
             [this](PictureService::Failure failure, const QString &path, bool quietly) {
-                // The window shows what it showed before, caption and all.
-                const BeforeRead before = std::exchange(m_beforeRead, {});
-                m_layout->setCaption(before.caption);
-                // The picture of the start argument did not replace the last picture
-                // after all.
-                if (before.lastPictureDue)
-                    restoreLastPicture();
-                // The last-picture file is read without a word when it cannot be, as
-                // always.
                 if (!quietly)
                     warnLoadFailure(failure, path);
             });
@@ -103,16 +76,13 @@ void Form1::FitPreview()
     const QImage &picture = m_picture->picture();
     PreviewImage *source = Picture1->imageSource();
     source->setPicture(picture);
+    // The session has measured it into the layout already.
     const int w = m_picture->trueSize().width();
     const int h = m_picture->trueSize().height();
-
-    m_layout->setPictureSize(QSize(w, h));
-
     const PreviewFit::Fit fit =
         PreviewFit::fit(w, h, Picture1->innerWidth(), Picture1->innerHeight());
     source->setStretch(true);
     Labelqqq->setText(fit.caption);
-    m_previewZoom = fit.zoom;
     source->setRectPx(fit.left, fit.top, fit.width, fit.height);
     source->show();
 
@@ -135,45 +105,24 @@ const QImage &Form1::currentPicture() const
     return m_picture->picture();
 }
 
-PictureService::Failure Form1::loadPicture(const QString &path, bool iconChoices)
+int Form1::iconSize(bool iconChoices) const
 {
-    // The program's own last picture, read unasked.
-    const bool lastPicture = !iconChoices && path == dataFile(Handover::SharedFile);
-    return m_picture->load(path, iconChoices ? smallIconSize(this) : 0, lastPicture);
+    return iconChoices ? smallIconSize(this) : 0;
 }
 
 bool Form1::LoadIntoPreview(const QString &path, bool iconChoices)
 {
-    return loadPicture(path, iconChoices) == PictureService::Failure::None;
+    return m_session->loadPicture(path, iconSize(iconChoices)) == PictureService::Failure::None;
 }
 
 void Form1::warnLoadFailure(PictureService::Failure failure, const QString &path)
 {
     if (failure == PictureService::Failure::None)
         return;
-    const QString text =
-        failure == PictureService::Failure::TooLarge
-            ? QStringLiteral("画像が大きすぎるため開けません")
-            : AppTexts::WindowCaption + QStringLiteral(" では読み込めないファイルです");
+    const QString text = AppTexts::pictureFailureText(failure == PictureService::Failure::TooLarge);
     // The name tells which file it was when several were tried in turn.
     message(QMessageBox::Warning, text + u'\n' + QFileInfo(path).fileName(),
             AppTexts::WindowCaption);
-}
-
-PictureService::Failure Form1::loadPictureAs(const QString &path, const QString &caption,
-                                             bool iconChoices)
-{
-    // The caption names the picture only once it is in: a file that cannot be read
-    // leaves both the picture and the caption the user had.
-    const PictureService::Failure failure = loadPicture(path, iconChoices);
-    if (failure == PictureService::Failure::None)
-        m_layout->setCaption(caption);
-    return failure;
-}
-
-PictureService::Failure Form1::LoadHandoverFile(const QString &fileName, const QString &caption)
-{
-    return loadPictureAs(dataFile(fileName), caption, true);
 }
 
 void Form1::OpenPictureFile()
@@ -182,7 +131,7 @@ void Form1::OpenPictureFile()
         this, DialogFilter::openFilters(AppTexts::FileFilter, PictureService::readablePatterns()));
     if (path.isEmpty())
         return;
-    warnLoadFailure(loadPictureAs(path, path, true), path);
+    warnLoadFailure(m_session->openPictureFile(path, iconSize(true)), path);
 }
 
 void Form1::Picture1_OLEDragDrop(const QStringList &files)
@@ -190,8 +139,8 @@ void Form1::Picture1_OLEDragDrop(const QStringList &files)
     // A drop without a file list (dragged text) is no request to load anything.
     if (files.isEmpty())
         return;
-    m_lastDropPath = files.first();
-    warnLoadFailure(loadPictureAs(m_lastDropPath, m_lastDropPath, true), m_lastDropPath);
+    const QString &path = files.first();
+    warnLoadFailure(m_session->openPictureFile(path, iconSize(true)), path);
 }
 
 void Form1::RotatePicture()

@@ -10,6 +10,7 @@
 #include "picture/picture_document.h"
 #include "picture/picture_service.h"
 #include "print/form_prt.h"
+#include "session/session.h"
 #include "widgets/desktop.h"
 #include "widgets/limited_line_edit.h"
 
@@ -38,11 +39,17 @@ void Form1::printCommand()
 
 std::optional<PrintJob::Description> Form1::PrintLayout()
 {
-    waitForFullPicture();
     if (!formPrt)
         return std::nullopt;
-    return PrintCommand(m_desktop, *formPrt, m_dataFolder, this)
-        .print(*m_layout, m_picture->picture(), m_picture->path());
+    // The working values show, and keep, the corrections the print used.
+    m_layout->ApplyPaperAdjust();
+    m_session->setPrintChoice(formPrt->printChoice());
+    PrintCommand command(m_desktop, formPrt->device(), m_dataFolder, this);
+    const std::optional<PrintJob::Description> job = m_session->print(command);
+    // A job on another paper than the layout's (角型２号 on A4) keeps that paper's size.
+    if (job)
+        m_layout->keepPrintedPaperSize(*job);
+    return job;
 }
 
 void Form1::showPrintPreview()
@@ -50,14 +57,18 @@ void Form1::showPrintPreview()
     if (!formPrt)
         return;
     waitForFullPicture();
-    PrintCommand(m_desktop, *formPrt, m_dataFolder, this)
-        .preview(*m_layout, m_picture->picture(), printPreview);
+    m_layout->ApplyPaperAdjust();
+    PrintCommand(m_desktop, formPrt->device(), m_dataFolder, this)
+        .preview(*m_layout, formPrt->printChoice(), m_picture->picture(), printPreview, formPrt);
 }
 
 void Form1::printCalibrationSheet()
 {
     makePrintDialog();
-    PrintCommand(m_desktop, *formPrt, m_dataFolder, this).printCalibration(*m_layout);
+    m_layout->ApplyPaperAdjust();
+    m_session->setPrintChoice(formPrt->printChoice());
+    PrintCommand command(m_desktop, formPrt->device(), m_dataFolder, this);
+    m_session->printCalibration(command);
 }
 
 // The printer the test sheet went to: the print dialog's, with its paper mode.

@@ -14,6 +14,7 @@
 #include "paper/settings_panel.h"
 #include "picture/picture_document.h"
 #include "picture/preview_area.h"
+#include "session/session.h"
 #include "suite/handover_request.h"
 #include "widgets/desktop.h"
 #include "widgets/first_paint_watch.h"
@@ -48,7 +49,7 @@ void Form1::load()
 
     Labelqqq->setText(QString());
     fillMagnificationList();
-    selectMagnification(8);
+    selectMagnification(LayoutRules::DefaultMagnificationItem);
     fillPaperList();
     selectPaper(0);
 
@@ -86,10 +87,12 @@ void Form1::InitDataFolder()
     const QFileInfo info(m_dataFolder);
     if (info.isDir()) {
         m_dataFolderUsable = true;
+        m_session->setDataFolder(m_dataFolder, true);
         return;
     }
     // On Linux the data location itself may not exist yet on a fresh account.
     m_dataFolderUsable = !info.exists() && QDir().mkpath(m_dataFolder);
+    m_session->setDataFolder(m_dataFolder, m_dataFolderUsable);
     if (!m_dataFolderUsable) {
         message(
             QMessageBox::Warning,
@@ -159,38 +162,16 @@ void Form1::closeEvent(QCloseEvent *event)
 
 void Form1::LoadSettings()
 {
-    if (!dataFolderUsable())
-        return;
     QString damaged;
-    const bool loaded = SavedLayout::load(m_dataFolder, *m_layout, &damaged);
+    m_session->restoreSavedLayout(&damaged);
     // The shared corrections still print: said, and the start goes on.
     if (!damaged.isEmpty())
         message(QMessageBox::Warning, damaged, AppTexts::WindowCaption);
-    if (!loaded)
-        return;
-    // A caption that names a picture file keeps naming it, but the picture comes
-    // from the program's own saved copy, so a quarter turn made before the exit
-    // survives. Only an absolute path counts: a description is no file, whatever the
-    // current folder holds.
-    const QFileInfo source(m_layout->caption());
-    const bool namesFile = source.isAbsolute() && source.isFile();
-    if (!namesFile) {
-        if (!QFileInfo::exists(dataFile(Handover::SuiteMarker)))
-            return;
-        m_layout->setCaption(QStringLiteral("前回終了時画像"));
-    }
-    // Read once the start argument is handled: a picture it brings in takes this one's
-    // place, which is then never read.
-    m_lastPictureDue = true;
 }
 
 bool Form1::SaveSettings(QString *error)
 {
-    if (!dataFolderUsable())
-        return true; // already said at start-up
-    waitForFullPicture();
-    const QString failures =
-        SavedLayout::save(m_dataFolder, *m_layout, m_picture->picture(), m_picture->savedCopy());
+    const QString failures = m_session->save();
     if (error)
         *error = failures;
     return failures.isEmpty();

@@ -192,7 +192,6 @@ SettingsPanel *Form1::settingsPanel()
     PictureOption = new SettingsPanel(this);
     PictureOption->move(int(std::lround(Units::mmToPixels(97))),
                         int(std::lround(Units::mmToPixels(34))));
-    ShapeCMask[1] = PictureOption->ShapeCMask1;
     connectOptionButton(6, PictureOption->CommandOption6);
     trackHover(PictureOption, false);
     trackHover(PictureOption->LabelVVer1, false);
@@ -230,7 +229,6 @@ AdjustPanel *Form1::adjustPanel()
         return PictureAdjust;
     PictureAdjust = new AdjustPanel(m_layout->corrections(), m_layout->printerCorrections(), this);
     PictureAdjust->moveMarkerToRow(m_layout->paperIndex());
-    ShapeCMask[3] = PictureAdjust->ShapeCMask3;
     connectOptionButton(9, PictureAdjust->CommandOption9);
     trackHover(PictureAdjust->LabelVVer3, false);
     connect(PictureAdjust->CommandTestPrint, &QPushButton::clicked, this,
@@ -341,10 +339,10 @@ void Form1::showHoverMaskFor(QWidget *button)
         if (CommandOption[spec.index] == button)
             mask = spec.hoverMask;
     }
-    if (mask != m_hoverMask && ShapeCMask[m_hoverMask])
-        ShapeCMask[m_hoverMask]->hide();
+    if (HoverMask *shown = ShapeCMask(m_hoverMask); mask != m_hoverMask && shown)
+        shown->hide();
     m_hoverMask = mask;
-    HoverMask *shape = ShapeCMask[mask];
+    HoverMask *shape = ShapeCMask(mask);
     shape->setGeometry(button->geometry());
     shape->show();
     shape->raise();
@@ -360,6 +358,20 @@ void Form1::leaveEvent(QEvent *event)
 
 void Form1::hideHoverMask()
 {
-    if (ShapeCMask[m_hoverMask])
-        ShapeCMask[m_hoverMask]->hide();
+    if (HoverMask *shown = ShapeCMask(m_hoverMask))
+        shown->hide();
+}
+
+HoverMask *Form1::ShapeCMask(int index) const
+{
+    switch (index) {
+    case 0:
+        return m_windowMask;
+    case 1:
+        return PictureOption ? PictureOption->ShapeCMask1 : nullptr;
+    case 3:
+        return PictureAdjust ? PictureAdjust->ShapeCMask3 : nullptr;
+    default:
+        return nullptr;
+    }
 }

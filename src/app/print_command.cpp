@@ -2,8 +2,11 @@
 
 #include "layout/layout.h"
 #include "paper/paper_catalogue.h"
-#include "print/form_prt.h"
+#include "print/print_check.h"
+#include "print/print_choice.h"
+#include "print/print_device.h"
 #include "print/print_preview.h"
+#include "print/printer_identity.h"
 #include "widgets/desktop.h"
 
 #include <QDir>
@@ -53,88 +56,95 @@ QString suggestedPdfPath(const QString &picturePath, const QString &dataFolder, 
 
 } // namespace
 
-PrintCommand::PrintCommand(Desktop &desktop, FormPrt &dialog, const QString &dataFolder,
+PrintCommand::PrintCommand(Desktop &desktop, PrintDevice &device, const QString &dataFolder,
                            QWidget *window)
-    : m_desktop(desktop), m_dialog(dialog), m_dataFolder(dataFolder), m_window(window)
+    : m_desktop(desktop), m_device(device), m_dataFolder(dataFolder), m_window(window)
 {
 }
 
-std::optional<PrintJob::Description> PrintCommand::print(Layout &layout, const QImage &picture,
+std::optional<PrintJob::Description> PrintCommand::print(const Layout &layout,
+                                                         const PrintChoice &choice,
+                                                         const QImage &picture,
                                                          const QString &picturePath)
 {
-    layout.ApplyPaperAdjust();
     // Nothing loaded would send blank pages.
     if (picture.isNull()) {
         message(QMessageBox::Information,
                 QStringLiteral("印刷する画像がありません。\n先に画像を開いてください。"));
         return std::nullopt;
     }
-    const PrintJob::LayoutTexts texts = layout.printTexts(printerIdentity());
-    if (!printerInstalled() || !paperAvailable(texts))
+    if (!printerInstalled(choice))
         return std::nullopt;
-    const PrintJob::Description job = PrintJob::compose(texts, m_dialog.choice());
-    if (m_dialog.device().isPdf() && !choosePdfFile(picturePath, QString()))
+    const PrintJob::LayoutTexts layoutTexts = texts(layout);
+    const PrintJob::Description job = PrintJob::compose(layoutTexts, m_device.jobChoice(choice));
+    if (!paperAvailable(layoutTexts, job))
         return std::nullopt;
-    if (!runJob(job, picture) || !m_dialog.device().jobOpen() || !endDoc())
+    if (m_device.isPdf() && !choosePdfFile(picturePath, QString()))
         return std::nullopt;
-    layout.keepPrintedPaperSize(job);
+    if (!runJob(job, picture) || !m_device.jobOpen() || !endDoc())
+        return std::nullopt;
     return job;
 }
 
-void PrintCommand::printCalibration(Layout &layout)
+bool PrintCommand::printCalibration(const Layout &layout, const PrintChoice &choice)
 {
-    layout.ApplyPaperAdjust();
-    const PrintJob::LayoutTexts texts = layout.printTexts(printerIdentity());
-    if (!printerInstalled() || !paperAvailable(texts))
-        return;
-    const QString paperName = PaperCatalogue::nameColumn(texts.paperRecord).trimmed();
-    PrintJob::Description job = PrintJob::composeCalibration(texts, m_dialog.choice(), paperName);
+    if (!printerInstalled(choice))
+        return false;
+    const PrintJob::LayoutTexts layoutTexts = texts(layout);
+    const QString paperName = PaperCatalogue::nameColumn(layoutTexts.paperRecord).trimmed();
+    PrintJob::Description job =
+        PrintJob::composeCalibration(layoutTexts, m_device.jobChoice(choice), paperName);
+    if (!paperAvailable(layoutTexts, job))
+        return false;
     // What the sheet is: a reading of it later belongs to this printer.
     if (job.chart)
-        job.chart->printerName = m_dialog.device().name();
-    if (m_dialog.device().isPdf() &&
-        !choosePdfFile(QString(), QStringLiteral("テスト印刷 ") + paperName))
-        return;
-    if (runJob(job, QImage()) && m_dialog.device().jobOpen())
-        endDoc();
+        job.chart->printerName = m_device.name();
+    if (m_device.isPdf() && !choosePdfFile(QString(), QStringLiteral("テスト印刷 ") + paperName))
+        return false;
+    return runJob(job, QImage()) && (!m_device.jobOpen() || endDoc());
 }
 
-void PrintCommand::preview(Layout &layout, const QImage &picture, PrintPreview *&shown)
+void PrintCommand::preview(const Layout &layout, const PrintChoice &choice, const QImage &picture,
+                           PrintPreview *&shown, QWidget *parent)
 {
-    layout.ApplyPaperAdjust();
-    const PrintJob::Description job =
-        PrintJob::compose(layout.printTexts(printerIdentity()), m_dialog.choice());
+    if (!printerInstalled(choice))
+        return;
+    const PrintJob::Description job = PrintJob::compose(texts(layout), m_device.jobChoice(choice));
     // A printer that takes no PDF has CUPS turn the page into dots, in whole points and
     // whole dots.
     const QString note =
-        m_dialog.device().isPdf()
+        m_device.isPdf()
             ? QString()
             : QStringLiteral("PDFを受け付けないプリンタでは、CUPSが画像を点に変換する際に"
                              "0.3 mmほどずれることがあります");
-    PrintPreview preview(m_dialog.device().sheetFor(job), job, picture, &m_dialog, note);
+    PrintPreview preview(m_device.sheetFor(job), job, picture, parent, note);
     shown = &preview;
     preview.exec();
     shown = nullptr;
 }
 
-QString PrintCommand::printerIdentity() const
+bool PrintCommand::printerInstalled(const PrintChoice &choice)
 {
-    return m_dialog.printerIdentity();
-}
-
-bool PrintCommand::printerInstalled()
-{
-    const QString name = m_dialog.device().name();
-    if (PrintDevice::isInstalled(name))
+    if (PrintDevice::isInstalled(choice.printer)) {
+        if (m_device.name() != choice.printer)
+            m_device.makeCurrent(choice.printer);
         return true;
-    message(QMessageBox::Critical, printerGoneText(name));
+    }
+    message(QMessageBox::Critical, printerGoneText(choice.printer));
     return false;
 }
 
-bool PrintCommand::paperAvailable(const PrintJob::LayoutTexts &layout)
+PrintJob::LayoutTexts PrintCommand::texts(const Layout &layout) const
 {
-    // The dialog says so already; this holds when the printer changed since.
-    const QString missing = FormPrt::missingPaperText(layout, m_dialog.choice(), m_dialog.device());
+    return layout.jobTexts(PrinterIdentity::of(m_device.name()));
+}
+
+bool PrintCommand::paperAvailable(const PrintJob::LayoutTexts &layout,
+                                  const PrintJob::Description &job)
+{
+    // The dialog says so already; this holds when the printer changed since, and for a
+    // print from the command line.
+    const QString missing = PrintCheck::missingPaperText(layout, job, m_device);
     if (missing.isEmpty())
         return true;
     message(QMessageBox::Warning, missing);
@@ -151,13 +161,13 @@ bool PrintCommand::choosePdfFile(const QString &picturePath, const QString &name
         return false;
     // Written under the very name the user agreed to: adding ".pdf" here could replace
     // another file without asking.
-    m_dialog.device().setPdfFile(path);
+    m_device.setPdfFile(path);
     return true;
 }
 
 bool PrintCommand::runJob(const PrintJob::Description &job, const QImage &picture)
 {
-    PrintDevice &device = m_dialog.device();
+    PrintDevice &device = m_device;
     switch (device.startJob(job, picture)) {
     case PrintDevice::JobResult::Started:
     case PrintDevice::JobResult::NothingToPrint:
@@ -174,9 +184,9 @@ bool PrintCommand::runJob(const PrintJob::Description &job, const QImage &pictur
 
 bool PrintCommand::endDoc()
 {
-    if (m_dialog.device().endDoc())
+    if (m_device.endDoc())
         return true;
-    message(QMessageBox::Critical, refusedText(m_dialog.device()));
+    message(QMessageBox::Critical, refusedText(m_device));
     return false;
 }
 

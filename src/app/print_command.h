@@ -1,6 +1,7 @@
 #pragma once
 
 #include "print/print_job.h"
+#include "session/session.h"
 
 #include <QImage>
 #include <QMessageBox>
@@ -9,41 +10,47 @@
 
 class Desktop;
 class Layout;
-class FormPrt;
+class PrintDevice;
 class PrintPreview;
 class QWidget;
+struct PrintChoice;
 
-// One use of the print dialog's choice for a layout: the picture's job, its preview or
-// the calibration sheet, on the dialog's printer or PDF file. It checks that there is
+// One print of a layout on a print choice: the picture's job, its preview or the
+// calibration sheet, on the choice's printer or PDF file. It checks that there is
 // something to print and somewhere to print it, asks for the PDF file's name, runs the
 // job on the device and says what went wrong, through the desktop, over the window if
-// there is one. No window is needed to print.
-class PrintCommand
+// there is one. It needs no window and no dialog, and changes nothing in the layout.
+class PrintCommand : public PrintTarget
 {
   public:
-    // dataFolder: hand-over files there are no picture of the user's own, so a PDF of
-    // one is not suggested beside it. window: null for none.
-    PrintCommand(Desktop &desktop, FormPrt &dialog, const QString &dataFolder,
+    // device: the program's printer object, made current for the choice's printer (what
+    // the user set in its properties stays with it). dataFolder: hand-over files there are
+    // no picture of the user's own, so a PDF of one is not suggested beside it. window:
+    // null for none.
+    PrintCommand(Desktop &desktop, PrintDevice &device, const QString &dataFolder,
                  QWidget *window = nullptr);
 
-    // Each of these first takes the current paper's shared corrections into the layout's
-    // working values, and prints with the chosen printer's own where it has a set.
+    // The layout prints with the current paper's corrections, the chosen printer's own
+    // where it has a set.
 
-    // Prints the picture as laid out and sends the document. The job when it went out;
-    // a job on another paper than the layout's keeps that paper's size in the layout.
-    std::optional<PrintJob::Description> print(Layout &layout, const QImage &picture,
-                                               const QString &picturePath);
-    // The calibration sheet of the layout's paper, one copy.
-    void printCalibration(Layout &layout);
-    // The job as it would print now, modal over the dialog; shown points to the preview
-    // while it is open.
-    void preview(Layout &layout, const QImage &picture, PrintPreview *&shown);
+    // Prints the picture as laid out and sends the document; the job when it went out.
+    std::optional<PrintJob::Description> print(const Layout &layout, const PrintChoice &choice,
+                                               const QImage &picture,
+                                               const QString &picturePath) override;
+    // The calibration sheet of the layout's paper, one copy; false when it did not go out.
+    bool printCalibration(const Layout &layout, const PrintChoice &choice) override;
+    // The job as it would print now, modal over parent; shown points to the preview while
+    // it is open.
+    void preview(const Layout &layout, const PrintChoice &choice, const QImage &picture,
+                 PrintPreview *&shown, QWidget *parent);
 
   private:
-    QString printerIdentity() const;
-    bool printerInstalled();
-    // Whether the printer has a sheet for the layout's paper in the chosen mode.
-    bool paperAvailable(const PrintJob::LayoutTexts &layout);
+    // The choice's printer made current, with the message of one that is gone.
+    bool printerInstalled(const PrintChoice &choice);
+    // The job's texts for the current printer.
+    PrintJob::LayoutTexts texts(const Layout &layout) const;
+    // Whether the printer has a sheet for the job's paper.
+    bool paperAvailable(const PrintJob::LayoutTexts &layout, const PrintJob::Description &job);
     // Asks where the PDF destination writes; false when the user cancels.
     bool choosePdfFile(const QString &picturePath, const QString &name);
     // Starts a job, with the messages of a printer that is gone or refuses.
@@ -52,7 +59,7 @@ class PrintCommand
     void message(QMessageBox::Icon icon, const QString &text);
 
     Desktop &m_desktop;
-    FormPrt &m_dialog;
+    PrintDevice &m_device;
     QString m_dataFolder;
     QWidget *m_window;
 };

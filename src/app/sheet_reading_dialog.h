@@ -29,7 +29,7 @@ class SheetReadingDialog : public QDialog
     {
         QString identity;
         QString name;
-        PrintJob::DialogChoice choice;
+        PrintJob::JobChoice choice;
     };
 
     // From a scanner: the device list, a progress bar and a cancel button.

@@ -11,7 +11,7 @@ using NumberRules::textToNumber;
 Layout::Layout(QObject *parent) : QObject(parent)
 {
     for (int i = 0; i < PaperCorrections::Columns; ++i)
-        m_textIchi[i] = QStringLiteral("0");
+        m_workingCorrections[i] = QStringLiteral("0");
     const QStringList &records = PaperCatalogue::records();
     for (int row = 0; row < PaperCatalogue::Count; ++row) {
         m_corrections.setRowName(row, PaperCatalogue::rowName(records.at(row)));
@@ -33,7 +33,7 @@ Layout::Layout(QObject *parent) : QObject(parent)
     // The current paper's row of corrections is mirrored into the working values.
     connect(&m_corrections, &PaperCorrections::changed, this, [this](int row, int column) {
         if (row == m_paper)
-            setTextIchi(column, m_corrections.text(row, column));
+            setWorkingCorrection(column, m_corrections.text(row, column));
     });
 }
 
@@ -82,7 +82,7 @@ void Layout::setPaper(int index)
     m_labelSize = {m_preview.widthText, m_preview.heightText};
     emit paperChanged(index);
     emit paperSizeChanged();
-    setTextIchi(3, m_preview.flapText);
+    m_flap = m_preview.flapText;
     applySizeRule();
     ReadPlacement();
 }
@@ -98,12 +98,12 @@ void Layout::keepPrintedPaperSize(const PrintJob::Description &job)
     emit paperSizeChanged();
 }
 
-void Layout::setTextIchi(int i, const QString &text)
+void Layout::setWorkingCorrection(int column, const QString &text)
 {
-    if (m_textIchi[i] == text)
+    if (m_workingCorrections[column] == text)
         return;
-    m_textIchi[i] = text;
-    emit textIchiChanged(i);
+    m_workingCorrections[column] = text;
+    emit workingCorrectionChanged(column);
 }
 
 void Layout::ApplyPaperAdjust()
@@ -111,7 +111,7 @@ void Layout::ApplyPaperAdjust()
     if (m_paper < 0 || m_paper >= m_papers.count())
         return;
     for (int column = 0; column < PaperCorrections::Columns; ++column)
-        setTextIchi(column, m_corrections.text(m_paper, column));
+        setWorkingCorrection(column, m_corrections.text(m_paper, column));
 }
 
 void Layout::setTextImg1Ichi(int i, const QString &text)
@@ -304,6 +304,16 @@ const PaperCorrections &Layout::correctionsFor(const QString &printer) const
     return m_printerCorrections.inForce(printer, m_corrections);
 }
 
+PrintJob::LayoutTexts Layout::jobTexts(const QString &printer) const
+{
+    PrintJob::LayoutTexts texts = printTexts(printer);
+    if (m_paper >= 0 && m_paper < m_papers.count() && !m_printerCorrections.own(printer)) {
+        texts.adjustV = m_corrections.text(m_paper, PaperCorrections::Vertical);
+        texts.adjustH = m_corrections.text(m_paper, PaperCorrections::Horizontal);
+    }
+    return texts;
+}
+
 PrintJob::LayoutTexts Layout::printTexts(const QString &printer) const
 {
     PrintJob::LayoutTexts texts;
@@ -313,9 +323,9 @@ PrintJob::LayoutTexts Layout::printTexts(const QString &printer) const
     texts.stampCorner = m_papers.stampCorner(m_paper);
     texts.paperWidth = m_labelSize[0];
     texts.paperHeight = m_labelSize[1];
-    texts.adjustV = m_textIchi[0];
-    texts.adjustH = m_textIchi[1];
-    texts.flap = m_textIchi[3];
+    texts.adjustV = m_workingCorrections[PaperCorrections::Vertical];
+    texts.adjustH = m_workingCorrections[PaperCorrections::Horizontal];
+    texts.flap = m_flap;
     texts.trueWidth = m_sizes[0];
     texts.trueHeight = m_sizes[1];
     texts.magnification = m_magnification;

@@ -48,10 +48,12 @@ class Layout : public QObject
     // A job on another paper than the catalogue's keeps that paper's size.
     void keepPrintedPaperSize(const PrintJob::Description &job);
 
-    // The working values of the current paper: its vertical (0), horizontal (1) and
-    // sender's (2) corrections as copied from its row, and its flap (3), mm.
-    QString TextIchi(int i) const { return m_textIchi[i]; }
-    void setTextIchi(int i, const QString &text);
+    // The paper's flap, mm: the part of an envelope above its face.
+    QString flap() const { return m_flap; }
+    // The working corrections of the current paper: its vertical, horizontal and
+    // sender's (PaperCorrections' columns) as copied from its row, mm.
+    QString workingCorrection(int column) const { return m_workingCorrections[column]; }
+    void setWorkingCorrection(int column, const QString &text);
     // Copies the current paper's row of corrections into the working values.
     void ApplyPaperAdjust();
     // The shared corrections: every printer's that has none of its own.
@@ -117,11 +119,15 @@ class Layout : public QObject
     // The layout as the print job takes it: with the shared corrections in the working
     // values, or with the printer's own when it has a set of its own.
     PrintJob::LayoutTexts printTexts(const QString &printer = QString()) const;
+    // The layout as a print of it takes it: the current paper's own row of shared
+    // corrections in place of the working values (which printing copies first, see
+    // ApplyPaperAdjust), or the printer's own set.
+    PrintJob::LayoutTexts jobTexts(const QString &printer) const;
 
   signals:
     void paperChanged(int index);
     void paperSizeChanged();
-    void textIchiChanged(int i);
+    void workingCorrectionChanged(int column);
     void positionChanged(int i);
     void placedPictureChanged();
     void magnificationChanged(const QString &magnification);
@@ -147,7 +153,8 @@ class Layout : public QObject
     int m_sixteenPaper = -1;
     PaperCatalogue::PreviewLayout m_preview;
     std::array<QString, 2> m_labelSize;
-    std::array<QString, 4> m_textIchi;
+    std::array<QString, PaperCorrections::Columns> m_workingCorrections;
+    QString m_flap;
     PaperCorrections m_corrections;
     PrinterCorrections m_printerCorrections;
     std::array<QString, 2> m_position;

@@ -39,6 +39,8 @@ double fitMagnification(QSizeF paperMm, QSizeF trueSizeMm, double marginMm);
 
 // The magnification list's items, "0.2" to "2.0".
 QStringList magnificationItems();
+// The item a start selects before the saved layout is restored: "1.0".
+constexpr int DefaultMagnificationItem = 8;
 
 // The list item (0 to 18, "0.2" to "2.0") showing this magnification, or nothing.
 std::optional<int> magnificationItem(double magnification);

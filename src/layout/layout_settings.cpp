@@ -57,10 +57,10 @@ const Field Fields[] = {
      [](Layout &l, const QString &text) { l.setMagnificationText(text); }},
     {&Values::caption, [](const Layout &l) { return l.caption(); },
      [](Layout &l, const QString &text) { l.setCaption(text); }},
-    {&Values::adjustVertical, [](const Layout &l) { return l.TextIchi(0); },
-     [](Layout &l, const QString &text) { l.setTextIchi(0, text); }},
-    {&Values::adjustHorizontal, [](const Layout &l) { return l.TextIchi(1); },
-     [](Layout &l, const QString &text) { l.setTextIchi(1, text); }},
+    {&Values::adjustVertical, [](const Layout &l) { return l.workingCorrection(0); },
+     [](Layout &l, const QString &text) { l.setWorkingCorrection(0, text); }},
+    {&Values::adjustHorizontal, [](const Layout &l) { return l.workingCorrection(1); },
+     [](Layout &l, const QString &text) { l.setWorkingCorrection(1, text); }},
 };
 
 } // namespace

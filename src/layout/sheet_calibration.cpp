@@ -37,7 +37,7 @@ QString plain(double value)
 } // namespace
 
 CalibrationChart::Chart chartFor(const Layout &layout, const QString &printer,
-                                 const PrintJob::DialogChoice &choice)
+                                 const PrintJob::JobChoice &choice)
 {
     const PrintJob::Description sheet =
         PrintJob::composeCalibration(layout.printTexts(printer), choice, paperName(layout));
@@ -45,7 +45,7 @@ CalibrationChart::Chart chartFor(const Layout &layout, const QString &printer,
 }
 
 Reading read(const QImage &picture, const Layout &layout, const QString &printer,
-             const PrintJob::DialogChoice &choice)
+             const PrintJob::JobChoice &choice)
 {
     Reading reading;
     const PrintJob::LayoutTexts texts = layout.printTexts(printer);

@@ -26,10 +26,10 @@ struct Reading
 
 // The sheet the layout's paper gets on the printer (an identity) in the dialog's mode.
 CalibrationChart::Chart chartFor(const Layout &layout, const QString &printer,
-                                 const PrintJob::DialogChoice &choice);
+                                 const PrintJob::JobChoice &choice);
 
 Reading read(const QImage &picture, const Layout &layout, const QString &printer,
-             const PrintJob::DialogChoice &choice);
+             const PrintJob::JobChoice &choice);
 
 // "適用": the corrected values become the printer's own for the layout's paper (its set
 // made from the shared one first, if it has none). printerName: the queue, for the user.

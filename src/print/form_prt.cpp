@@ -5,6 +5,7 @@
 #include "base/units.h"
 #include "paper/paper_catalogue.h"
 #include "paper/printer_corrections.h"
+#include "print/print_check.h"
 #include "print/print_choice_file.h"
 #include "print/printer_identity.h"
 #include "widgets/accessible_interfaces.h"
@@ -234,44 +235,20 @@ void FormPrt::connectControls()
     connect(ComboPSL, &QComboBox::currentIndexChanged, this, [this] { showPaperAvailability(); });
 }
 
-PrintJob::DialogChoice FormPrt::choice() const
+PrintChoice FormPrt::printChoice() const
 {
-    PrintJob::DialogChoice choice;
-    choice.modeRow = ComboPSL->currentIndex();
-    choice.modeRowText = ComboPSL->currentText();
-    choice.postcardTag = ComboPSLTag;
-    choice.copies = TextPrt->text();
-    if (choice.modeRow == PrintJob::Auto2)
-        choice.a4PrintableWidth = m_device.a4PrintableWidth();
-    choice.toFile = m_device.isPdf();
-    if (choice.modeRow >= PrintJob::PrinterPaper) {
-        const std::optional<QPageSize> row =
-            m_device.papers().pageSizeFor(PrintJob::rowPaperNumber(choice.modeRowText));
-        choice.rowIsPostcard = row && PrinterPapers::isPostcard(*row);
-    }
+    PrintChoice choice;
+    choice.printer = m_device.name();
+    choice.paperRow = ComboPSL->currentIndex();
+    choice.paperRowText = ComboPSL->currentText();
+    choice.copies = PrintJob::copiesFrom(TextPrt->text());
+    choice.postcardPaper = m_postcardPaper;
     return choice;
 }
 
-QString FormPrt::missingPaperText(const PrintJob::LayoutTexts &layout,
-                                  const PrintJob::DialogChoice &choice, const PrintDevice &device)
+PrintJob::JobChoice FormPrt::choice() const
 {
-    // The paper that stands last is the one printed on; a refused one would leave the
-    // sheet of an earlier step, A4 most often.
-    const std::optional<PrintJob::PaperStep> paper = PrintJob::compose(layout, choice).finalPaper();
-    if (!paper || device.takesPaper(*paper))
-        return QString();
-    return QStringLiteral("このプリンタには%1に合う用紙がありません。"
-                          "用紙指定で別の行を選ぶか、別のプリンタを選んでください。")
-        .arg(PaperCatalogue::unpadded(PaperCatalogue::nameColumn(layout.paperRecord)));
-}
-
-QString FormPrt::marginText(const PrintJob::LayoutTexts &layout,
-                            const PrintJob::DialogChoice &choice, PrintDevice &device)
-{
-    const PrintJob::Description job = PrintJob::compose(layout, choice);
-    if (!PrintPaint::reachesIntoMargin(device.sheetFor(job), job))
-        return QString();
-    return QStringLiteral("画像の一部が印刷できない余白にかかっています");
+    return m_device.jobChoice(printChoice());
 }
 
 void FormPrt::setJobLayout(const JobLayout &layout)
@@ -285,11 +262,13 @@ void FormPrt::showPaperAvailability()
     std::optional<PrintJob::LayoutTexts> layout;
     if (m_jobLayout)
         layout = m_jobLayout(m_printerIdentity);
-    const PrintJob::DialogChoice chosen = choice();
-    const QString missing = layout ? missingPaperText(*layout, chosen, m_device) : QString();
+    std::optional<PrintJob::Description> job;
+    if (layout)
+        job = PrintJob::compose(*layout, choice());
+    const QString missing = job ? PrintCheck::missingPaperText(*layout, *job, m_device) : QString();
     // A picture partly in the margin still prints, less that part: a warning only.
     const QString warning =
-        !missing.isEmpty() || !layout ? missing : marginText(*layout, chosen, m_device);
+        !missing.isEmpty() || !job ? missing : PrintCheck::marginText(*job, m_device);
     LabelNoPaper->setText(warning);
     LabelNoPaper->setVisible(!warning.isEmpty());
     const bool known = m_printerCorrections && layout && warning.isEmpty();
@@ -392,7 +371,7 @@ void FormPrt::FillPaperList()
         ComboPSL->addItems(m_device.papers().rows());
         ComboPSL->setCurrentIndex(0);
     }
-    ComboPSLTag = NumberRules::wholeToText(m_device.papers().postcardNumber);
+    m_postcardPaper = m_device.papers().postcardNumber;
     showPaperAvailability();
 }
 
@@ -433,7 +412,6 @@ bool FormPrt::eventFilter(QObject *watched, QEvent *event)
 
 void FormPrt::ClosePrintDialog(int result)
 {
-    LabelBool = NumberRules::wholeToText(result);
     TextPrt->showValue(HalfWidth::fold(TextPrt->text()));
     if (textToNumber(TextPrt->text()) < 1)
         TextPrt->showValue(QStringLiteral("1"));

@@ -15,8 +15,8 @@ class Desktop;
 class PaperCorrections;
 class PrinterCorrections;
 
-// The print dialog: printer, paper mode, copies. Made once, then only hidden; its
-// result stays in LabelBool and its controls for the job.
+// The print dialog: it shows and edits a PrintChoice (printer, paper mode, copies). Made
+// once, then only hidden; the choice stays in its controls for the next print.
 class FormPrt : public QDialog
 {
     Q_OBJECT
@@ -38,21 +38,15 @@ class FormPrt : public QDialog
     void selectPrinter(int index);
 
     PrintDevice &device() { return m_device; }
-    // What a job takes from the dialog as it now stands.
-    PrintJob::DialogChoice choice() const;
+    // The choice as the controls now stand.
+    PrintChoice printChoice() const;
+    // The same as a job on the chosen printer takes it.
+    PrintJob::JobChoice choice() const;
     // The layout the dialog is about to print, as it stands for a printer (of the identity
     // given: its own corrections): the dialog says when the chosen printer and paper mode
     // have no sheet for its paper, or when part of the picture falls in the margin.
     using JobLayout = std::function<PrintJob::LayoutTexts(const QString &printerIdentity)>;
     void setJobLayout(const JobLayout &layout);
-    // The warning of a paper the printer lacks, or an empty text when it has one.
-    static QString missingPaperText(const PrintJob::LayoutTexts &layout,
-                                    const PrintJob::DialogChoice &choice,
-                                    const PrintDevice &device);
-    // The warning of a picture partly in the printer's unprintable margin, or an empty
-    // text when the whole picture prints.
-    static QString marginText(const PrintJob::LayoutTexts &layout,
-                              const PrintJob::DialogChoice &choice, PrintDevice &device);
     QString printChoicePath() const;
     // Where the corrections come from: the line under the paper list says which set the
     // chosen printer prints the job's paper with.
@@ -65,12 +59,9 @@ class FormPrt : public QDialog
     QLabel *LabelF1 = nullptr;
     QPushButton *Command2 = nullptr;
     QComboBox *ComboPSL = nullptr;
-    QString ComboPSLTag = QStringLiteral("0"); // the printer's postcard paper number
     LimitedLineEdit *TextPrt = nullptr;
     std::array<QPushButton *, 2> CommandC{};
     std::array<QPushButton *, 2> CommandPrt{};
-    // How the dialog last closed: "0" start, "1" cancel; "*" until it first closes.
-    QString LabelBool = QStringLiteral("*");
     QPushButton *CommandPreview = nullptr;
     QLabel *LabelNoPrinter = nullptr; // one line, shown when the system offers no printer
     // Shown when the printer has no sheet for the paper, or the picture reaches into its
@@ -101,6 +92,7 @@ class FormPrt : public QDialog
     PrintDevice m_device;
     QString m_dataFolder;
     JobLayout m_jobLayout;
+    int m_postcardPaper = 0; // the printer's 100 x 148 mm paper (the paper list's Tag)
     const PrinterCorrections *m_printerCorrections = nullptr;
     QString m_printerIdentity;
 };

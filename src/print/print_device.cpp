@@ -206,6 +206,23 @@ bool PrintDevice::takesPaper(const PrintJob::PaperStep &step) const
     return m_papers.pageSizeFor(step.number).has_value();
 }
 
+PrintJob::JobChoice PrintDevice::jobChoice(const PrintChoice &choice) const
+{
+    PrintJob::JobChoice job;
+    job.modeRow = choice.paperRow;
+    job.printerPaper = choice.printerPaper();
+    job.postcardPaper = choice.postcardPaper;
+    job.copies = choice.copies;
+    if (job.modeRow == PrintJob::Auto2)
+        job.a4PrintableWidth = a4PrintableWidth();
+    job.toFile = isPdf();
+    if (job.modeRow >= PrintJob::PrinterPaper) {
+        const std::optional<QPageSize> row = m_papers.pageSizeFor(job.printerPaper);
+        job.rowIsPostcard = row && PrinterPapers::isPostcard(*row);
+    }
+    return job;
+}
+
 double PrintDevice::a4PrintableWidth() const
 {
     if (isPdf())

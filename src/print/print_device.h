@@ -1,5 +1,6 @@
 #pragma once
 
+#include "print/print_choice.h"
 #include "print/print_job.h"
 #include "print/print_paint.h"
 #include "print/printer_papers.h"
@@ -57,6 +58,9 @@ class PrintDevice
 
     // Width of the printable area of an A4 portrait page on this printer, mm.
     double a4PrintableWidth() const;
+    // The choice as a job on this printer takes it: with the printer's printable width
+    // and whether the chosen row is a postcard.
+    PrintJob::JobChoice jobChoice(const PrintChoice &choice) const;
 
     // The printer's own properties, modal over `parent`.
     void showProperties(QWidget *parent);

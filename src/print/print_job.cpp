@@ -83,7 +83,7 @@ namespace {
 // One rectangle per copy: the picture at its paper position moved by the job's offsets, at
 // its true size times the magnification; the printer's scale applies to the place and the
 // size alike, about the paper's corner.
-void placeCopies(Description &job, const LayoutTexts &layout, const DialogChoice &choice)
+void placeCopies(Description &job, const LayoutTexts &layout, const JobChoice &choice)
 {
     const double magnification = textToNumber(layout.magnification);
     const double across = scaleFactor(layout.scaleAcross);
@@ -92,8 +92,7 @@ void placeCopies(Description &job, const LayoutTexts &layout, const DialogChoice
                          single(textToNumber(layout.pictureTop) * down + double(job.offsetV)),
                          textToNumber(layout.trueWidth) * magnification * across,
                          textToNumber(layout.trueHeight) * magnification * down);
-    const int copies = copiesFrom(choice.copies);
-    for (int copy = 1; copy <= copies; ++copy)
+    for (int copy = 1; copy <= choice.copies; ++copy)
         job.pages.append(picture);
 }
 
@@ -109,7 +108,7 @@ QSizeF filePaperMm(const LayoutTexts &layout)
 // A file has no printer margins and no feed: its page is the paper as the window shows it,
 // and the picture lies at its position on the paper moved by the corrections, so the
 // file measures like the layout.
-Description composeFile(const LayoutTexts &layout, const DialogChoice &choice)
+Description composeFile(const LayoutTexts &layout, const JobChoice &choice)
 {
     Description job;
     const QSizeF paper = filePaperMm(layout);
@@ -157,7 +156,7 @@ struct Offsets
 };
 
 // A row from PrinterPaper on is a paper of the printer's own list; no row is NoSetting.
-int paperModeOf(const DialogChoice &choice)
+int paperModeOf(const JobChoice &choice)
 {
     return choice.modeRow < 0 ? NoSetting : qMin(choice.modeRow, int(PrinterPaper));
 }
@@ -213,9 +212,9 @@ Offsets onA4Sheet(Description &job, Measures &m, int paperIndex, int mode, doubl
 }
 
 // A paper of the printer's own list, the row's paper number; the flap does not count.
-Offsets onPrinterPaper(Description &job, const Measures &m, const QString &modeRowText)
+Offsets onPrinterPaper(Description &job, const Measures &m, int printerPaper)
 {
-    job.paperSteps.append({rowPaperNumber(modeRowText), 0, 0});
+    job.paperSteps.append({printerPaper, 0, 0});
     Offsets offsets{single(m.adjV - PrintableTop), single(m.adjH - PrintableLeft)};
     offsets.h = single(double(offsets.h) + PageMargin - SizedPageBackH);
     if (m.landscape) {
@@ -228,14 +227,13 @@ Offsets onPrinterPaper(Description &job, const Measures &m, const QString &modeR
 }
 
 // A4, B5 and the postcard go out on their own paper: its number, if the layout's paper is one.
-std::optional<int> ownPaperNumber(const LayoutTexts &layout, const DialogChoice &choice, int mode)
+std::optional<int> ownPaperNumber(const LayoutTexts &layout, const JobChoice &choice, int mode)
 {
-    const int postcard = NumberRules::textToWhole(choice.postcardTag).value_or(0);
     if (layout.paperIndex == PaperCatalogue::Postcard && mode == PrinterPaper &&
         choice.rowIsPostcard)
-        return rowPaperNumber(choice.modeRowText);
-    if (layout.paperIndex == PaperCatalogue::Postcard && postcard != 0)
-        return postcard;
+        return choice.printerPaper;
+    if (layout.paperIndex == PaperCatalogue::Postcard && choice.postcardPaper != 0)
+        return choice.postcardPaper;
     if (layout.paperIndex == PaperCatalogue::A4)
         return PaperA4;
     if (layout.paperIndex == PaperCatalogue::B5)
@@ -263,7 +261,7 @@ Description onOwnSizedPaper(const LayoutTexts &layout, const Measures &m)
 
 } // namespace
 
-Description compose(const LayoutTexts &layout, const DialogChoice &choice)
+Description compose(const LayoutTexts &layout, const JobChoice &choice)
 {
     if (choice.toFile)
         return composeFile(layout, choice);
@@ -285,7 +283,7 @@ Description compose(const LayoutTexts &layout, const DialogChoice &choice)
     else if (mode == NoSetting)
         offsets = fromPrintableCorner(m);
     else
-        offsets = onPrinterPaper(job, m, choice.modeRowText);
+        offsets = onPrinterPaper(job, m, choice.printerPaper);
 
     if (m.landscape) {
         job.orientation = Orientation::Landscape;
@@ -306,11 +304,11 @@ Description compose(const LayoutTexts &layout, const DialogChoice &choice)
     return job;
 }
 
-Description composeCalibration(const LayoutTexts &layout, const DialogChoice &choice,
+Description composeCalibration(const LayoutTexts &layout, const JobChoice &choice,
                                const QString &paperName)
 {
-    DialogChoice one = choice;
-    one.copies = QStringLiteral("1");
+    JobChoice one = choice;
+    one.copies = 1;
     Description job = compose(layout, one);
 
     // Which way each correction moves the print here: the same job with both one more.

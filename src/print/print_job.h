@@ -39,9 +39,9 @@ struct LayoutTexts
     bool stampCorner = false; // a paper after the sixteen shows the stamp's corner
     QString paperWidth;       // LabelSize(0), mm
     QString paperHeight;      // LabelSize(1), mm
-    QString adjustV;          // TextIchi(0), mm
-    QString adjustH;          // TextIchi(1), mm
-    QString flap;             // TextIchi(3), mm
+    QString adjustV;          // the paper's vertical correction, mm
+    QString adjustH;          // its horizontal correction, mm
+    QString flap;             // its flap, mm
     QString trueWidth;        // LabelPicsize(0), mm
     QString trueHeight;       // LabelPicsize(1), mm
     QString magnification;    // text of the magnification list
@@ -55,13 +55,14 @@ struct LayoutTexts
     QString scaleDown = QStringLiteral("100");
 };
 
-// What the print dialog leaves behind.
-struct DialogChoice
+// The print choice as the job takes it: numbers, with what the chosen printer says about
+// it (PrintDevice::jobChoice).
+struct JobChoice
 {
-    int modeRow = Auto1;         // selected row of the paper list
-    QString modeRowText;         // its text, "009 A4": the paper number is its first 3 characters
-    QString postcardTag;         // number of the printer's 100 x 148 mm paper, "0" for none
-    QString copies;              // text of the copies box
+    int modeRow = Auto1;   // row of the paper list
+    int printerPaper = 0;  // a printer-paper row's paper number
+    int postcardPaper = 0; // number of the printer's 100 x 148 mm paper, 0 for none
+    int copies = 1;
     double a4PrintableWidth = 0; // mm, A4 portrait on the current printer; Auto-2 only
     // A file in place of a printer: its page is the paper itself, whatever the mode.
     bool toFile = false;
@@ -129,11 +130,11 @@ int copiesFrom(const QString &copiesText);
 
 // The job on a printer by the paper mode's rules, or, for a file, the paper itself as
 // the page with the picture at its position plus the corrections from the page's corner.
-Description compose(const LayoutTexts &layout, const DialogChoice &choice);
+Description compose(const LayoutTexts &layout, const JobChoice &choice);
 
 // One calibration sheet for the layout's paper in the dialog's mode: the same paper
 // settings and offsets as a picture on that paper, the chart covering the paper.
-Description composeCalibration(const LayoutTexts &layout, const DialogChoice &choice,
+Description composeCalibration(const LayoutTexts &layout, const JobChoice &choice,
                                const QString &paperName);
 
 } // namespace PrintJob

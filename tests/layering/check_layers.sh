@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a folder of src/ includes a project header from a layer above it:
-# base <- widgets <- paper, picture, print, suite <- layout <- app. layout/ sits beside
-# the widgets, never on them: it is built without Qt Widgets, and includes none. The test
+# base <- widgets <- paper, picture, print, suite <- layout <- session <- app. layout/ and
+# session/ sit beside the widgets, never on them: they are built without Qt Widgets, and
+# include none. The session is what the window and the command line are front ends of. The test
 # sheet's reader (calibration/) sits on the computing parts of paper/, picture/ and print/
 # and likewise takes no widget; the adjustment panel shows it.
 set -u
@@ -17,6 +18,7 @@ rules=(
     "print:base widgets paper picture print suite"
     "suite:base widgets paper picture print suite"
     "layout:base paper picture print suite calibration layout"
+    "session:base paper picture print suite calibration layout session"
 )
 for rule in "${rules[@]}"; do
     folder="${rule%%:*}"
@@ -30,9 +32,9 @@ for rule in "${rules[@]}"; do
         fi
     done < <(grep -rnE '^\s*#\s*include\s+"' "$src/$folder" --include='*.h' --include='*.cpp')
 done
-# The layout model and the sheet reader take no widget by any road: no Qt Widgets header
-# either.
-for folder in layout calibration; do
+# The layout model, the session and the sheet reader take no widget by any road: no Qt
+# Widgets header either.
+for folder in layout session calibration; do
     while IFS=: read -r file line include; do
         echo "$file:$line: $folder/ must not include $include"
         status=1

@@ -1,0 +1,165 @@
+#include "session/session.h"
+
+#include "layout/layout.h"
+#include "layout/saved_layout.h"
+#include "picture/picture_document.h"
+#include "suite/handover_request.h"
+#include "suite/sibling_programs.h"
+
+#include <QFileInfo>
+#include <utility>
+
+Session::Session(QObject *parent)
+    : QObject(parent), m_layout(new Layout(this)), m_picture(new PictureDocument(this))
+{
+    connect(m_picture, &PictureDocument::changed, this, [this] {
+        m_lastPictureDue = false; // a picture came in in its place
+        pushPictureSize();
+    });
+    connect(m_picture, &PictureDocument::standingIn, this, [this] {
+        m_beforeRead = {m_layout->caption(), m_lastPictureDue};
+    });
+    connect(m_picture, &PictureDocument::fullReadFailed, this,
+            [this](PictureService::Failure failure, const QString &path, bool quietly) {
+                // What was there before comes back, caption and all.
+                const BeforeRead before = std::exchange(m_beforeRead, {});
+                m_layout->setCaption(before.caption);
+                // The picture of the start argument did not replace the last picture
+                // after all.
+                if (before.lastPictureDue)
+                    restoreLastPicture();
+                emit loadFailed(failure, path, quietly);
+            });
+}
+
+Session::~Session() = default;
+
+void Session::setDataFolder(const QString &folder, bool usable)
+{
+    m_dataFolder = folder;
+    m_dataFolderUsable = usable;
+}
+
+QString Session::dataFile(const QString &name) const
+{
+    return m_dataFolder + u'/' + name;
+}
+
+void Session::restoreSavedLayout(QString *warning)
+{
+    if (!m_dataFolderUsable)
+        return;
+    if (!SavedLayout::load(m_dataFolder, *m_layout, warning))
+        return;
+    // A caption that names a picture file keeps naming it, but the picture comes from the
+    // program's own saved copy, so a quarter turn made before the exit survives. Only an
+    // absolute path counts: a description is no file, whatever the current folder holds.
+    const QFileInfo source(m_layout->caption());
+    if (!(source.isAbsolute() && source.isFile())) {
+        if (!QFileInfo::exists(dataFile(Handover::SuiteMarker)))
+            return;
+        m_layout->setCaption(QStringLiteral("前回終了時画像"));
+    }
+    m_lastPictureDue = true;
+}
+
+bool Session::restoreLastPicture()
+{
+    m_lastPictureDue = false;
+    if (loadPicture(dataFile(Handover::SharedFile), 0) == PictureService::Failure::None)
+        return true;
+    // The current picture stays, measured as it is.
+    pushPictureSize();
+    return false;
+}
+
+PictureService::Failure Session::openPictureFile(const QString &path, int iconSize)
+{
+    return loadAs(path, path, iconSize);
+}
+
+PictureService::Failure Session::openSiblingFile(const QString &fileName, const QString &caption,
+                                                 int iconSize)
+{
+    return loadAs(dataFile(fileName), caption, iconSize);
+}
+
+Session::Tried Session::openStartArgument(const QString &argument, int iconSize)
+{
+    Tried tried;
+    // Files the sibling programs leave in the data folder for a start with an argument.
+    if (const SiblingPrograms::Program *sibling = SiblingPrograms::forStartArgument(argument)) {
+        const QString file = QString::fromUtf16(sibling->startFile);
+        tried.path = dataFile(file);
+        tried.failure = openSiblingFile(file, QString::fromUtf16(sibling->startCaption), iconSize);
+    } else if (const QFileInfo file(argument); !argument.isEmpty() && file.isFile()) {
+        // "Open with" from a file manager: the picture comes in as a dropped one would.
+        tried.path = file.absoluteFilePath();
+        tried.failure = openPictureFile(tried.path, iconSize);
+    }
+    return tried;
+}
+
+std::optional<QString> Session::handoverCaption(int keyCode, int shift) const
+{
+    if (!m_dataFolderUsable || !QFileInfo::exists(dataFile(Handover::SuiteMarker)))
+        return std::nullopt;
+    return Handover::captionForKey(keyCode, shift);
+}
+
+PictureService::Failure Session::takeHandover(const QString &caption)
+{
+    // A missing or unreadable file keeps the picture and caption the user had.
+    const PictureService::Failure failure = loadAs(dataFile(Handover::SharedFile), caption, 0);
+    m_picture->waitForFullPicture();
+    return failure;
+}
+
+void Session::choosePaper(int index)
+{
+    m_layout->setPaper(index);
+}
+
+std::optional<PrintJob::Description> Session::print(PrintTarget &target)
+{
+    m_picture->waitForFullPicture();
+    return target.print(*m_layout, m_printChoice, m_picture->picture(), m_picture->path());
+}
+
+bool Session::printCalibration(PrintTarget &target)
+{
+    return target.printCalibration(*m_layout, m_printChoice);
+}
+
+QString Session::save()
+{
+    if (!m_dataFolderUsable)
+        return QString(); // said at the start
+    m_picture->waitForFullPicture();
+    return SavedLayout::save(m_dataFolder, *m_layout, m_picture->picture(), m_picture->savedCopy());
+}
+
+QString Session::savePrinterCorrections()
+{
+    return SavedLayout::savePrinterCorrections(m_dataFolder, *m_layout);
+}
+
+PictureService::Failure Session::loadPicture(const QString &path, int iconSize)
+{
+    // The program's own last picture, read unasked.
+    const bool lastPicture = iconSize == 0 && path == dataFile(Handover::SharedFile);
+    return m_picture->load(path, iconSize, lastPicture);
+}
+
+PictureService::Failure Session::loadAs(const QString &path, const QString &caption, int iconSize)
+{
+    const PictureService::Failure failure = loadPicture(path, iconSize);
+    if (failure == PictureService::Failure::None)
+        m_layout->setCaption(caption);
+    return failure;
+}
+
+void Session::pushPictureSize()
+{
+    m_layout->setPictureSize(m_picture->trueSize());
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "picture/picture_service.h"
+#include "print/print_choice.h"
+#include "print/print_job.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+class Layout;
+class PictureDocument;
+
+// Where a print goes: the window and the command line each print through their own
+// (PrintCommand, with their own messages and their own way of naming a PDF file).
+class PrintTarget
+{
+  public:
+    virtual ~PrintTarget() = default;
+    // The job when it went out.
+    virtual std::optional<PrintJob::Description> print(const Layout &layout,
+                                                       const PrintChoice &choice,
+                                                       const QImage &picture,
+                                                       const QString &picturePath) = 0;
+    virtual bool printCalibration(const Layout &layout, const PrintChoice &choice) = 0;
+};
+
+// One run of the program below its window: the layout, the current picture, the print
+// choice and the files kept between runs in the data folder. The window and the command
+// line are its two front ends; neither computes what belongs here. No widgets.
+//
+// The actions: restore the last run, open a picture, take a hand-over, choose a paper,
+// print, print the test sheet, calibrate, save.
+class Session : public QObject
+{
+    Q_OBJECT
+
+  public:
+    explicit Session(QObject *parent = nullptr);
+    ~Session() override;
+
+    Layout &layout() { return *m_layout; }
+    const Layout &layout() const { return *m_layout; }
+    PictureDocument &picture() { return *m_picture; }
+    const PictureDocument &picture() const { return *m_picture; }
+
+    // The data folder, once the front end has made it; usable: it exists and is a folder.
+    void setDataFolder(const QString &folder, bool usable);
+    QString dataFolder() const { return m_dataFolder; }
+    bool dataFolderUsable() const { return m_dataFolderUsable; }
+    QString dataFile(const QString &name) const;
+
+    // The last run's layout: the settings file and the printers' corrections, raised as a
+    // user's choices would be. warning: a printers' file that could not be read. The last
+    // picture is then due unless a picture comes in first (see restoreLastPicture).
+    void restoreSavedLayout(QString *warning);
+    // The last picture is read only after the start argument: a picture that comes in in
+    // its place is taken instead, and the last picture is then never read.
+    bool lastPictureDue() const { return m_lastPictureDue; }
+    // Reads the last picture, without a word when it cannot be; false then.
+    bool restoreLastPicture();
+
+    // Reads a picture file and makes it the current picture; the caption stays.
+    PictureService::Failure loadPicture(const QString &path, int iconSize);
+
+    // The ways a picture comes in. iconSize: the icon choices' size, 0 for none. Nothing
+    // changes when the file cannot be read; the caption names where the picture came
+    // from only once it is in.
+    // A picture file of the user's (the file dialog, a drop, "Open with"): the caption is
+    // its path.
+    PictureService::Failure openPictureFile(const QString &path, int iconSize);
+    // A sibling program's file in the data folder, started with its argument.
+    PictureService::Failure openSiblingFile(const QString &fileName, const QString &caption,
+                                            int iconSize);
+    // The start argument: a sibling's name ("qhollin") brings its file in, a picture
+    // file's path that file ("Open with"); anything else nothing. The file tried, and how
+    // it failed.
+    struct Tried
+    {
+        QString path;
+        PictureService::Failure failure = PictureService::Failure::None;
+    };
+    Tried openStartArgument(const QString &argument, int iconSize);
+    // A hand-over request's key: the caption of a key taken now (the suite is there).
+    std::optional<QString> handoverCaption(int keyCode, int shift) const;
+    // The shared file a sibling just wrote, complete before this returns (the sender is
+    // released only then).
+    PictureService::Failure takeHandover(const QString &caption);
+
+    // Choosing a paper of the catalogue lays it out again, even the current one.
+    void choosePaper(int index);
+
+    const PrintChoice &printChoice() const { return m_printChoice; }
+    void setPrintChoice(const PrintChoice &choice) { m_printChoice = choice; }
+    // The layout on the print choice, with the current picture's full pixels.
+    std::optional<PrintJob::Description> print(PrintTarget &target);
+    // The test sheet of the current paper on the print choice.
+    bool printCalibration(PrintTarget &target);
+
+    // Writes the settings, the printers' corrections and the last picture; which files
+    // could not be written and why, or an empty text.
+    QString save();
+    // Writes the printers' corrections alone (after a calibration from the command line).
+    QString savePrinterCorrections();
+
+  signals:
+    // A picture that came in could not be read whole after all: the picture and caption
+    // before it are back. quietly: the last picture, read unasked.
+    void loadFailed(PictureService::Failure failure, const QString &path, bool quietly);
+
+  private:
+    PictureService::Failure loadAs(const QString &path, const QString &caption, int iconSize);
+    void pushPictureSize();
+
+    Layout *m_layout;
+    PictureDocument *m_picture;
+    QString m_dataFolder;
+    bool m_dataFolderUsable = false;
+    PrintChoice m_printChoice;
+    bool m_lastPictureDue = false;
+    // What went with the picture before a photo whose full read is still running.
+    struct BeforeRead
+    {
+        QString caption;
+        bool lastPictureDue = false;
+    };
+    BeforeRead m_beforeRead;
+};
