@@ -197,7 +197,7 @@ class Form1 : public QWidget
     // stamp): the boxes go back to the picture's own position.
     void dragEndedElsewhere();
 
-    HandoverServer *handoverServer() const { return m_handover; }
+    HandoverServer *handoverServer() const;
     void Commandqspps_Click();
 
   protected:
@@ -266,7 +266,6 @@ class Form1 : public QWidget
     void UnhookMainWindow();
     void startHandoverServer();
     void takeHandedOver(const QString &caption);
-    HandoverServer *m_handover = nullptr;
     QObject *m_keyPreview = nullptr;
     HoverMask *m_windowMask = nullptr; // ShapeCMask(0)
 

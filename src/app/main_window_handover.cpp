@@ -1,10 +1,8 @@
 // The hand-over: pictures that sibling programs send while the program runs, by a local
 // socket or by the keys they press in the window.
 #include "app/main_window.h"
-#include "base/data_folder.h"
 #include "session/session.h"
 #include "suite/handover_request.h"
-#include "suite/handover_server.h"
 #include "widgets/desktop.h"
 
 #include <QApplication>
@@ -56,26 +54,16 @@ void Form1::HookMainWindow()
     m_keyPreview = new KeyPreview(this, [this](QKeyEvent *event) { keyPressEvent(event); });
     qApp->installEventFilter(m_keyPreview);
 
-    m_handover = new HandoverServer(
-        QString(),
-        [this](const QByteArray &payload) {
-            const Handover::Payload request = Handover::readPayload(payload);
-            setLabelSend(request.text, request.activationToken);
-        },
-        this);
     // The data folder is formed only after this step; the server starts after the
     // first paint, before any request can be handled.
+    m_session->prepareHandover();
+    connect(m_session, &Session::handoverRequested, this, &Form1::setLabelSend);
 }
 
 void Form1::startHandoverServer()
 {
-    if (!m_handover || m_unloaded || !dataFolderUsable() || m_dataFolder.isEmpty())
-        return;
-    const QString socket = DataFolder::socketPath(programFolder());
-    if (!DataFolder::prepareSocketFolder(socket, programFolder()))
-        return;
-    m_handover->setSocketPath(socket);
-    m_handover->start();
+    if (!m_unloaded)
+        m_session->startHandover(programFolder());
 }
 
 void Form1::UnhookMainWindow()
@@ -85,12 +73,7 @@ void Form1::UnhookMainWindow()
         delete m_keyPreview;
         m_keyPreview = nullptr;
     }
-    if (m_handover) {
-        // Closing removes the socket file, so no sender waits on a program that ends.
-        m_handover->stop();
-        delete m_handover;
-        m_handover = nullptr;
-    }
+    m_session->stopHandover();
 }
 
 void Form1::setLabelSend(const QString &text, const QByteArray &activationToken)
@@ -125,4 +108,9 @@ void Form1::keyPressEvent(QKeyEvent *event)
     const Handover::KeyPress press = Handover::keyPressOf(event->key(), event->modifiers());
     handleHandoverKey(press.keyCode, press.shift);
     QWidget::keyPressEvent(event);
+}
+
+HandoverServer *Form1::handoverServer() const
+{
+    return m_session->handoverServer();
 }

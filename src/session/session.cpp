@@ -1,9 +1,11 @@
 #include "session/session.h"
 
+#include "base/data_folder.h"
 #include "layout/layout.h"
 #include "layout/saved_layout.h"
 #include "picture/picture_document.h"
 #include "suite/handover_request.h"
+#include "suite/handover_server.h"
 #include "suite/sibling_programs.h"
 
 #include <QFileInfo>
@@ -32,7 +34,43 @@ Session::Session(QObject *parent)
             });
 }
 
-Session::~Session() = default;
+Session::~Session()
+{
+    stopHandover();
+}
+
+void Session::prepareHandover()
+{
+    if (m_handover)
+        return;
+    m_handover = new HandoverServer(
+        QString(),
+        [this](const QByteArray &payload) {
+            const Handover::Payload request = Handover::readPayload(payload);
+            emit handoverRequested(request.text, request.activationToken);
+        },
+        this);
+}
+
+bool Session::startHandover(const QString &programFolder)
+{
+    if (!m_handover || !m_dataFolderUsable || m_dataFolder.isEmpty())
+        return false;
+    const QString socket = DataFolder::socketPath(programFolder);
+    if (!DataFolder::prepareSocketFolder(socket, programFolder))
+        return false;
+    m_handover->setSocketPath(socket);
+    return m_handover->start();
+}
+
+void Session::stopHandover()
+{
+    if (!m_handover)
+        return;
+    m_handover->stop();
+    delete m_handover;
+    m_handover = nullptr;
+}
 
 void Session::setDataFolder(const QString &folder, bool usable)
 {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <optional>
 
+class HandoverServer;
 class Layout;
 class PictureDocument;
 
@@ -88,6 +89,15 @@ class Session : public QObject
     // released only then).
     PictureService::Failure takeHandover(const QString &caption);
 
+    // Sibling programs hand pictures over through a local socket of the program's folder:
+    // the server is made at once and listens from startHandover() on (after the first
+    // paint, once the data folder is formed), each request going to handoverRequested.
+    void prepareHandover();
+    bool startHandover(const QString &programFolder);
+    // Closing removes the socket file, so no sender waits on a program that ends.
+    void stopHandover();
+    HandoverServer *handoverServer() const { return m_handover; }
+
     // Choosing a paper of the catalogue lays it out again, even the current one.
     void choosePaper(int index);
 
@@ -108,6 +118,9 @@ class Session : public QObject
     // A picture that came in could not be read whole after all: the picture and caption
     // before it are back. quietly: the last picture, read unasked.
     void loadFailed(PictureService::Failure failure, const QString &path, bool quietly);
+    // A sibling's request through the socket: its text and the token that lets the
+    // window come to the front.
+    void handoverRequested(const QString &text, const QByteArray &activationToken);
 
   private:
     PictureService::Failure loadAs(const QString &path, const QString &caption, int iconSize);
@@ -118,6 +131,7 @@ class Session : public QObject
     QString m_dataFolder;
     bool m_dataFolderUsable = false;
     PrintChoice m_printChoice;
+    HandoverServer *m_handover = nullptr;
     bool m_lastPictureDue = false;
     // What went with the picture before a photo whose full read is still running.
     struct BeforeRead
