@@ -80,51 +80,15 @@ int copiesFrom(const QString &copiesText)
 
 namespace {
 
-// One rectangle per copy: the picture at its paper position moved by the job's offsets, at
-// its true size times the magnification; the printer's scale applies to the place and the
-// size alike, about the paper's corner.
-void placeCopies(Description &job, const LayoutTexts &layout, const JobChoice &choice)
+// The layout's values as the job computes with them, each parsed once from its text.
+struct Numbers
 {
-    const double magnification = textToNumber(layout.magnification);
-    const double across = scaleFactor(layout.scaleAcross);
-    const double down = scaleFactor(layout.scaleDown);
-    const QRectF picture(single(textToNumber(layout.pictureLeft) * across + double(job.offsetH)),
-                         single(textToNumber(layout.pictureTop) * down + double(job.offsetV)),
-                         textToNumber(layout.trueWidth) * magnification * across,
-                         textToNumber(layout.trueHeight) * magnification * down);
-    for (int copy = 1; copy <= choice.copies; ++copy)
-        job.pages.append(picture);
-}
-
-// The paper's own size: the size labels may still hold A4's from a job of 角型２号 on A4.
-QSizeF filePaperMm(const LayoutTexts &layout)
-{
-    if (!layout.paperRecord.isEmpty())
-        return {textToNumber(PaperCatalogue::widthColumn(layout.paperRecord)),
-                textToNumber(PaperCatalogue::heightColumn(layout.paperRecord))};
-    return {textToNumber(layout.paperWidth), textToNumber(layout.paperHeight)};
-}
-
-// A file has no printer margins and no feed: its page is the paper as the window shows it,
-// and the picture lies at its position on the paper moved by the corrections, so the
-// file measures like the layout.
-Description composeFile(const LayoutTexts &layout, const JobChoice &choice)
-{
-    Description job;
-    const QSizeF paper = filePaperMm(layout);
-    job.paperSteps.append({PaperUserDefined, mmToTwips(paper.width()), mmToTwips(paper.height())});
-    job.offsetV = single(textToNumber(layout.adjustV));
-    job.offsetH =
-        single(horizontalCorrectionSense(layout.paperIndex) * textToNumber(layout.adjustH));
-    placeCopies(job, layout, choice);
-    return job;
-}
-
-// The layout's numbers a printer job is made from, in mm.
-struct Measures
-{
+    int paperIndex = 0;
     bool landscape = false;
-    double adjV = 0; // the paper's corrections
+    QSizeF paper;      // the paper's own size: the size labels may hold A4's for 角型２号
+    double typedV = 0; // the paper's corrections as typed
+    double typedH = 0;
+    double adjV = 0; // the vertical correction
     double adjH = 0; // with the paper's sense: a larger one moves the picture this way
     double flap = 0;
     // The flap lies along the paper's height in portrait and along its width in landscape.
@@ -132,20 +96,72 @@ struct Measures
     double flapH = 0;
     double paperW = 0; // the size labels
     double paperH = 0;
+    QPointF position; // the picture's place on the paper
+    QSizeF trueSize;  // the picture's true size
+    double magnification = 0;
+    double across = 1; // the printer's scale as a factor
+    double down = 1;
+    QString media;
+    bool stampCorner = false;
+    bool upsideDown = false;
 };
 
-Measures measuresOf(const LayoutTexts &layout)
+Numbers numbersOf(const LayoutTexts &layout)
 {
-    Measures m;
-    m.landscape = PaperCatalogue::isLandscape(layout.paperRecord);
-    m.adjV = textToNumber(layout.adjustV);
-    m.adjH = horizontalCorrectionSense(layout.paperIndex) * textToNumber(layout.adjustH);
-    m.flap = textToNumber(layout.flap);
-    m.paperW = textToNumber(layout.paperWidth);
-    m.paperH = textToNumber(layout.paperHeight);
-    m.flapV = m.landscape ? 0 : m.flap;
-    m.flapH = m.landscape ? m.flap : 0;
-    return m;
+    Numbers n;
+    n.paperIndex = layout.paperIndex;
+    n.landscape = PaperCatalogue::isLandscape(layout.paperRecord);
+    n.paperW = textToNumber(layout.paperWidth);
+    n.paperH = textToNumber(layout.paperHeight);
+    n.paper = layout.paperRecord.isEmpty()
+                  ? QSizeF(n.paperW, n.paperH)
+                  : QSizeF(textToNumber(PaperCatalogue::widthColumn(layout.paperRecord)),
+                           textToNumber(PaperCatalogue::heightColumn(layout.paperRecord)));
+    n.typedV = textToNumber(layout.adjustV);
+    n.typedH = textToNumber(layout.adjustH);
+    n.adjV = n.typedV;
+    n.adjH = horizontalCorrectionSense(layout.paperIndex) * n.typedH;
+    n.flap = textToNumber(layout.flap);
+    n.flapV = n.landscape ? 0 : n.flap;
+    n.flapH = n.landscape ? n.flap : 0;
+    n.position = {textToNumber(layout.pictureLeft), textToNumber(layout.pictureTop)};
+    n.trueSize = {textToNumber(layout.trueWidth), textToNumber(layout.trueHeight)};
+    n.magnification = textToNumber(layout.magnification);
+    n.across = scaleFactor(layout.scaleAcross);
+    n.down = scaleFactor(layout.scaleDown);
+    n.media = layout.paperMedia;
+    n.stampCorner = layout.paperIndex < PaperCatalogue::Count
+                        ? layout.paperIndex >= PaperCatalogue::Postcard
+                        : layout.stampCorner;
+    n.upsideDown = layout.upsideDown;
+    return n;
+}
+
+// One rectangle per copy: the picture at its paper position moved by the job's offsets, at
+// its true size times the magnification; the printer's scale applies to the place and the
+// size alike, about the paper's corner.
+void placeCopies(Description &job, const Numbers &n, const JobChoice &choice)
+{
+    const QRectF picture(single(n.position.x() * n.across + double(job.offsetH)),
+                         single(n.position.y() * n.down + double(job.offsetV)),
+                         n.trueSize.width() * n.magnification * n.across,
+                         n.trueSize.height() * n.magnification * n.down);
+    for (int copy = 1; copy <= choice.copies; ++copy)
+        job.pages.append(picture);
+}
+
+// A file has no printer margins and no feed: its page is the paper as the window shows it,
+// and the picture lies at its position on the paper moved by the corrections, so the
+// file measures like the layout.
+Description composeFile(const Numbers &n, const JobChoice &choice)
+{
+    Description job;
+    job.paperSteps.append(
+        {PaperUserDefined, mmToTwips(n.paper.width()), mmToTwips(n.paper.height())});
+    job.offsetV = single(n.adjV);
+    job.offsetH = single(n.adjH);
+    placeCopies(job, n, choice);
+    return job;
 }
 
 // The picture's shift on the sheet, single precision as the job keeps it.
@@ -162,13 +178,13 @@ int paperModeOf(const JobChoice &choice)
 }
 
 // From the paper's corner to the printable area's, flap included.
-Offsets fromPrintableCorner(const Measures &m)
+Offsets fromPrintableCorner(const Numbers &m)
 {
     return {single(m.adjV - PrintableTop + m.flapV), single(m.adjH - PrintableLeft + m.flapH)};
 }
 
 // 角型２号 does not fit the user-defined page: it is printed as on A4.
-void printKaku2AsA4(Description &job, Measures &m)
+void printKaku2AsA4(Description &job, Numbers &m)
 {
     m.paperW = A4ShortSide;
     m.paperH = A4LongSide;
@@ -177,7 +193,7 @@ void printKaku2AsA4(Description &job, Measures &m)
 }
 
 // Auto-1: a page of its own, the paper with PageMargin all round, on the A4 sheet.
-void addAuto1Page(Description &job, Offsets &offsets, const Measures &m)
+void addAuto1Page(Description &job, Offsets &offsets, const Numbers &m)
 {
     constexpr double Around = 2 * PageMargin;
     PaperStep page{PaperUserDefined, mmToTwips(Around + m.paperW),
@@ -193,7 +209,7 @@ void addAuto1Page(Description &job, Offsets &offsets, const Measures &m)
 }
 
 // Auto-1 and Auto-2: the paper laid on the A4 sheet.
-Offsets onA4Sheet(Description &job, Measures &m, int paperIndex, int mode, double a4PrintableWidth)
+Offsets onA4Sheet(Description &job, Numbers &m, int paperIndex, int mode, double a4PrintableWidth)
 {
     job.paperSteps.append({PaperA4, 0, 0});
     if (paperIndex == PaperCatalogue::Kaku2)
@@ -212,7 +228,7 @@ Offsets onA4Sheet(Description &job, Measures &m, int paperIndex, int mode, doubl
 }
 
 // A paper of the printer's own list, the row's paper number; the flap does not count.
-Offsets onPrinterPaper(Description &job, const Measures &m, int printerPaper)
+Offsets onPrinterPaper(Description &job, const Numbers &m, int printerPaper)
 {
     job.paperSteps.append({printerPaper, 0, 0});
     Offsets offsets{single(m.adjV - PrintableTop), single(m.adjH - PrintableLeft)};
@@ -227,16 +243,15 @@ Offsets onPrinterPaper(Description &job, const Measures &m, int printerPaper)
 }
 
 // A4, B5 and the postcard go out on their own paper: its number, if the layout's paper is one.
-std::optional<int> ownPaperNumber(const LayoutTexts &layout, const JobChoice &choice, int mode)
+std::optional<int> ownPaperNumber(const Numbers &n, const JobChoice &choice, int mode)
 {
-    if (layout.paperIndex == PaperCatalogue::Postcard && mode == PrinterPaper &&
-        choice.rowIsPostcard)
+    if (n.paperIndex == PaperCatalogue::Postcard && mode == PrinterPaper && choice.rowIsPostcard)
         return choice.printerPaper;
-    if (layout.paperIndex == PaperCatalogue::Postcard && choice.postcardPaper != 0)
+    if (n.paperIndex == PaperCatalogue::Postcard && choice.postcardPaper != 0)
         return choice.postcardPaper;
-    if (layout.paperIndex == PaperCatalogue::A4)
+    if (n.paperIndex == PaperCatalogue::A4)
         return PaperA4;
-    if (layout.paperIndex == PaperCatalogue::B5)
+    if (n.paperIndex == PaperCatalogue::B5)
         return PaperB5;
     return std::nullopt;
 }
@@ -245,13 +260,12 @@ std::optional<int> ownPaperNumber(const LayoutTexts &layout, const JobChoice &ch
 // on A4, whatever the automatic mode: the offsets count from the sheet's corner, taken
 // as SheetMargin outside the printable area; a landscape paper is the portrait sheet
 // turned, and the flap does not count.
-Description onOwnSizedPaper(const LayoutTexts &layout, const Measures &m)
+Description onOwnSizedPaper(const Numbers &m)
 {
     Description job;
-    const QSizeF paper = filePaperMm(layout);
-    const QSizeF sheet = m.landscape ? paper.transposed() : paper;
+    const QSizeF sheet = m.landscape ? m.paper.transposed() : m.paper;
     job.paperSteps.append(
-        {PaperOfSize, mmToTwips(sheet.width()), mmToTwips(sheet.height()), layout.paperMedia});
+        {PaperOfSize, mmToTwips(sheet.width()), mmToTwips(sheet.height()), m.media});
     if (m.landscape)
         job.orientation = Orientation::Landscape;
     job.offsetV = single(m.adjV - SheetMargin);
@@ -259,27 +273,25 @@ Description onOwnSizedPaper(const LayoutTexts &layout, const Measures &m)
     return job;
 }
 
-} // namespace
-
-Description compose(const LayoutTexts &layout, const JobChoice &choice)
+Description composeNumbers(const Numbers &numbers, const JobChoice &choice)
 {
     if (choice.toFile)
-        return composeFile(layout, choice);
+        return composeFile(numbers, choice);
     Description job;
-    job.upsideDown = layout.upsideDown;
-    Measures m = measuresOf(layout);
+    job.upsideDown = numbers.upsideDown;
+    Numbers m = numbers;
     const int mode = paperModeOf(choice);
 
-    if (layout.paperIndex >= PaperCatalogue::Count && mode != PrinterPaper) {
-        job = onOwnSizedPaper(layout, m);
-        job.upsideDown = layout.upsideDown;
-        placeCopies(job, layout, choice);
+    if (m.paperIndex >= PaperCatalogue::Count && mode != PrinterPaper) {
+        job = onOwnSizedPaper(m);
+        job.upsideDown = m.upsideDown;
+        placeCopies(job, m, choice);
         return job;
     }
 
     Offsets offsets;
     if (mode == Auto1 || mode == Auto2)
-        offsets = onA4Sheet(job, m, layout.paperIndex, mode, choice.a4PrintableWidth);
+        offsets = onA4Sheet(job, m, m.paperIndex, mode, choice.a4PrintableWidth);
     else if (mode == NoSetting)
         offsets = fromPrintableCorner(m);
     else
@@ -291,7 +303,7 @@ Description compose(const LayoutTexts &layout, const JobChoice &choice)
     }
 
     // On its own paper the offsets count from the sheet.
-    if (const std::optional<int> ownPaper = ownPaperNumber(layout, choice, mode)) {
+    if (const std::optional<int> ownPaper = ownPaperNumber(m, choice, mode)) {
         job.paperSteps.append({*ownPaper, 0, 0});
         const double auto2Extra = mode == Auto2 ? Auto2ExtraH : 0;
         offsets = {single(m.adjV - SheetMargin + m.flap),
@@ -300,8 +312,15 @@ Description compose(const LayoutTexts &layout, const JobChoice &choice)
 
     job.offsetV = offsets.v;
     job.offsetH = offsets.h;
-    placeCopies(job, layout, choice);
+    placeCopies(job, numbers, choice);
     return job;
+}
+
+} // namespace
+
+Description compose(const LayoutTexts &layout, const JobChoice &choice)
+{
+    return composeNumbers(numbersOf(layout), choice);
 }
 
 Description composeCalibration(const LayoutTexts &layout, const JobChoice &choice,
@@ -309,35 +328,34 @@ Description composeCalibration(const LayoutTexts &layout, const JobChoice &choic
 {
     JobChoice one = choice;
     one.copies = 1;
-    Description job = compose(layout, one);
+    const Numbers numbers = numbersOf(layout);
+    Description job = composeNumbers(numbers, one);
 
     // Which way each correction moves the print here: the same job with both one more.
-    LayoutTexts nudged = layout;
-    nudged.adjustV = NumberRules::doubleToText(textToNumber(layout.adjustV) + 1);
-    nudged.adjustH = NumberRules::doubleToText(textToNumber(layout.adjustH) + 1);
-    const Description moved = compose(nudged, one);
+    Numbers nudged = numbers;
+    nudged.adjV += 1;
+    nudged.adjH += horizontalCorrectionSense(numbers.paperIndex);
+    const Description moved = composeNumbers(nudged, one);
     const auto sense = [](float before, float after) {
         const double step = double(after) - double(before);
         return step > 0.5 ? 1 : step < -0.5 ? -1 : 0;
     };
 
     CalibrationChart::Chart chart;
-    chart.paperMm = choice.toFile
-                        ? filePaperMm(layout)
-                        : QSizeF(textToNumber(job.paperWidthLabel.value_or(layout.paperWidth)),
-                                 textToNumber(job.paperHeightLabel.value_or(layout.paperHeight)));
+    // 角型２号 printed as on A4 has A4's size.
+    chart.paperMm = choice.toFile         ? numbers.paper
+                    : job.paperWidthLabel ? QSizeF(A4ShortSide, A4LongSide)
+                                          : QSizeF(numbers.paperW, numbers.paperH);
     chart.paperName = paperName;
-    chart.adjustV = NumberRules::doubleToText(textToNumber(layout.adjustV));
-    chart.adjustH = NumberRules::doubleToText(textToNumber(layout.adjustH));
-    chart.stampCorner = layout.paperIndex < PaperCatalogue::Count
-                            ? layout.paperIndex >= PaperCatalogue::Postcard
-                            : layout.stampCorner;
+    chart.adjustV = NumberRules::doubleToText(numbers.typedV);
+    chart.adjustH = NumberRules::doubleToText(numbers.typedH);
+    chart.stampCorner = numbers.stampCorner;
     chart.verticalSense = sense(job.offsetV, moved.offsetV);
     chart.horizontalSense = sense(job.offsetH, moved.offsetH);
     job.chart = chart;
     // The chart is scaled with the printer's size error like a picture, about its corner.
-    const QSizeF scaled(chart.paperMm.width() * scaleFactor(layout.scaleAcross),
-                        chart.paperMm.height() * scaleFactor(layout.scaleDown));
+    const QSizeF scaled(chart.paperMm.width() * numbers.across,
+                        chart.paperMm.height() * numbers.down);
     job.pages = {QRectF(QPointF(job.offsetH, job.offsetV), scaled)};
     return job;
 }

@@ -78,7 +78,7 @@ struct PaperStep
     int number = 0;     // paper number; PaperUserDefined means the size below
     int widthTwips = 0; // user-defined page, whole twips
     int heightTwips = 0;
-    QString media; // PaperOfSize: the PWG name the paper goes by
+    QString media = QString(); // PaperOfSize: the PWG name the paper goes by
     bool operator==(const PaperStep &) const = default;
 };
 
