@@ -25,8 +25,7 @@ Layout::Layout(QObject *parent) : QObject(parent)
     connect(&m_papers, &PaperList::paperChanged, this, [this](int index) {
         const QString name = PaperCatalogue::rowName(m_papers.record(index));
         m_corrections.setRowName(index, name);
-        for (const QString &printer : m_printerCorrections.printers())
-            m_printerCorrections.own(printer)->setRowName(index, name);
+        m_printerCorrections.setRowName(index, name);
         if (index == m_paper)
             setPaper(index);
     });

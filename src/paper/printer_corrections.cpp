@@ -83,6 +83,12 @@ void PrinterCorrections::removeRow(int row)
         printer.corrections->removeRow(row);
 }
 
+void PrinterCorrections::setRowName(int row, const QString &name)
+{
+    for (auto &[key, printer] : m_printers)
+        printer.corrections->setRowName(row, name);
+}
+
 void PrinterCorrections::removeOwn(const QString &printer)
 {
     const auto found = m_printers.find(printer);

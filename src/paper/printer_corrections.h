@@ -28,6 +28,7 @@ class PrinterCorrections : public QObject
     // A paper's row added to or taken from every printer's set, as from the shared one.
     void insertRow(int row, const QString &name);
     void removeRow(int row);
+    void setRowName(int row, const QString &name);
     // Back to the shared set.
     void removeOwn(const QString &printer);
     // The set a printer prints with.

@@ -68,21 +68,26 @@ bool withinHalfAPoint(const QSizeF &a, const QSizeF &b)
 // Qt knows some papers by their key in its own orientation: CUPS' "DoublePostcardRotated"
 // is the return postcard upright (148 x 200 mm), Qt's is 200 x 148. The page takes the
 // size the driver gives the paper, so no queue turns it.
-QPageSize driverSized(const QPageSize &size)
+// The size the paper's own name stands for, as CUPS reads it: "Postcard.Borderless" is a
+// postcard, "Custom.WxH" a size of its own.
+std::optional<QSizeF> namedSizeMm(const QPageSize &size)
 {
     QByteArray key = size.key().toUtf8();
-    if (key.startsWith("Custom."))
-        return size;
-    if (key.contains('.'))
+    if (!key.startsWith("Custom.") && key.contains('.'))
         key.truncate(key.indexOf('.'));
     const pwg_media_t *media = pwgMediaForPPD(key.constData());
     if (!media)
-        return size;
-    const QSizeF named(media->width / 100.0, media->length / 100.0);
+        return std::nullopt;
+    return QSizeF(media->width / 100.0, media->length / 100.0);
+}
+
+QPageSize driverSized(const QPageSize &size)
+{
+    const std::optional<QSizeF> named = namedSizeMm(size);
     const QSizeF qtMm = size.size(QPageSize::Millimeter);
-    if (withinHalfAPoint(named, qtMm) || !withinHalfAPoint(named, qtMm.transposed()))
+    if (!named || withinHalfAPoint(*named, qtMm) || !withinHalfAPoint(*named, qtMm.transposed()))
         return size;
-    return QPageSize(named, QPageSize::Millimeter, size.name(), QPageSize::ExactMatch);
+    return QPageSize(*named, QPageSize::Millimeter, size.name(), QPageSize::ExactMatch);
 }
 
 } // namespace
@@ -93,15 +98,9 @@ QSizeF PrintDevice::exactSizeMm(const QPageSize &size)
     // A size given in mm or inches is its own; only whole points were rounded.
     if (size.definitionUnits() != QPageSize::Point)
         return qtMm;
-    // "Postcard.Borderless" is a postcard; "Custom.WxH" is a size of its own.
-    QByteArray key = size.key().toUtf8();
-    if (!key.startsWith("Custom.") && key.contains('.'))
-        key.truncate(key.indexOf('.'));
-    if (const pwg_media_t *media = pwgMediaForPPD(key.constData())) {
-        const QSizeF named(media->width / 100.0, media->length / 100.0);
-        if (withinHalfAPoint(named, qtMm))
-            return named;
-    }
+    if (const std::optional<QSizeF> named = namedSizeMm(size);
+        named && withinHalfAPoint(*named, qtMm))
+        return *named;
     if (size.id() != QPageSize::Custom) {
         const QSizeF standard = QPageSize(size.id()).size(QPageSize::Millimeter);
         if (withinHalfAPoint(standard, qtMm))
