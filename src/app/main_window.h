@@ -2,12 +2,12 @@
 
 #include "suite/launcher.h"
 
+#include "app/print_command.h"
 #include "app/sheet_reading_dialog.h"
 #include "base/file_stamp.h"
 #include "paper/adjust_panel.h"
 #include "print/print_job.h"
 
-#include <QDateTime>
 #include <QImage>
 #include <QMessageBox>
 #include <QString>
@@ -77,9 +77,9 @@ class Form1 : public QWidget
     void queryUnload(Ending ending = Ending::WindowClosed);
     bool unloaded() const { return m_unloaded; }
 
-    QString dataFolder() const { return m_dataFolder; }
+    QString dataFolder() const;
     QString programFolder() const { return m_options.programFolder; }
-    bool dataFolderUsable() const { return m_dataFolderUsable; }
+    bool dataFolderUsable() const;
 
     Layout &layout() { return *m_layout; }
     const Layout &layout() const { return *m_layout; }
@@ -149,8 +149,7 @@ class Form1 : public QWidget
     // "用紙を追加…" (paper -1) or the change of one of the user's papers.
     void editUserPaper(int paper);
     AdjustPanel *adjustPanel();
-    // The printers the adjustment panel offers, and the one it opens on.
-    QList<AdjustPanel::Printer> correctionPrinters() const;
+    // The printer the adjustment panel opens on.
     QString currentPrinterIdentity() const;
     // "スキャンして合わせる" and "写真から合わせる": the printed test sheet read back.
     void readSheetFromScanner();
@@ -260,12 +259,11 @@ class Form1 : public QWidget
     // Printing (main_window_print.cpp).
     void printCommand();
     void makePrintDialog();
+    PrintCommand printTarget();
 
     // The hand-over (main_window_handover.cpp).
     void HookMainWindow();
     void UnhookMainWindow();
-    void startHandoverServer();
-    void takeHandedOver(const QString &caption);
     QObject *m_keyPreview = nullptr;
     HoverMask *m_windowMask = nullptr; // ShapeCMask(0)
 
@@ -274,10 +272,7 @@ class Form1 : public QWidget
     Launcher m_launcher;
     Session *m_session;
     Layout *m_layout;
-    QString m_dataFolder;
-    bool m_dataFolderUsable = true;
     bool m_unloaded = false;
-    QDateTime m_startedAt = QDateTime::currentDateTime();
 
     float m_grabX = 0; // where the placed picture was grabbed, twips inside it
     float m_grabY = 0;

@@ -60,12 +60,6 @@ void Form1::HookMainWindow()
     connect(m_session, &Session::handoverRequested, this, &Form1::setLabelSend);
 }
 
-void Form1::startHandoverServer()
-{
-    if (!m_unloaded)
-        m_session->startHandover(programFolder());
-}
-
 void Form1::UnhookMainWindow()
 {
     if (m_keyPreview) {
@@ -78,29 +72,18 @@ void Form1::UnhookMainWindow()
 
 void Form1::setLabelSend(const QString &text, const QByteArray &activationToken)
 {
-    if (text == Handover::Idle)
-        return;
-    if (const std::optional<Handover::KeyPress> press = Handover::parseRequest(text)) {
-        if (const std::optional<QString> caption =
-                m_session->handoverCaption(press->keyCode, press->shift)) {
-            // The picture arrives where the user sees it, even when the window lay
-            // under the sender's.
-            m_desktop.bringToFront(this, activationToken);
-            takeHandedOver(*caption);
-        }
+    if (const std::optional<QString> caption = m_session->handoverCaption(text)) {
+        // The picture arrives where the user sees it, even when the window lay under the
+        // sender's.
+        m_desktop.bringToFront(this, activationToken);
+        m_session->takeHandover(*caption);
     }
 }
 
 void Form1::handleHandoverKey(int keyCode, int shift)
 {
     if (const std::optional<QString> caption = m_session->handoverCaption(keyCode, shift))
-        takeHandedOver(*caption);
-}
-
-void Form1::takeHandedOver(const QString &caption)
-{
-    // The sender is released only once the picture is complete.
-    m_session->takeHandover(caption);
+        m_session->takeHandover(*caption);
 }
 
 void Form1::keyPressEvent(QKeyEvent *event)

@@ -9,7 +9,6 @@
 #include "picture/preview_area.h"
 #include "picture/preview_fit.h"
 #include "picture/preview_image.h"
-#include "picture/quarter_turn.h"
 #include "session/session.h"
 #include "widgets/desktop.h"
 #include "widgets/limited_line_edit.h"
@@ -163,19 +162,18 @@ void Form1::RotatePicture()
     bar->show();
     if (showProgress)
         bar->repaint();
-    const QImage turned = QuarterTurn::turnClockwise(picture, band, [&](int column) {
+    const Session::Turned turned = m_session->turnPicture(band, [&](int column) {
         const QRegion before(bar->geometry());
         Picture1->setBarTopPx(float(double(column) / w * shownHeight + shownTop));
         if (showProgress)
             Picture1->repaint(before + bar->geometry());
     });
     bar->hide();
-    if (turned.isNull()) {
+    if (turned == Session::Turned::OutOfMemory) {
         message(QMessageBox::Warning,
                 QStringLiteral("メモリが足りないため、画像を回転できませんでした"),
                 AppTexts::WindowCaption);
         return;
     }
-    m_picture->replace(turned);
     ComboIbai->setFocus(Qt::OtherFocusReason);
 }

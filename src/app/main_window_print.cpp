@@ -7,9 +7,9 @@
 #include "calibration/sheet_picture.h"
 #include "layout/layout.h"
 #include "picture/dialog_filter.h"
-#include "picture/picture_document.h"
 #include "picture/picture_service.h"
 #include "print/form_prt.h"
+#include "print/printer_choices.h"
 #include "session/session.h"
 #include "widgets/desktop.h"
 #include "widgets/limited_line_edit.h"
@@ -20,7 +20,7 @@ void Form1::makePrintDialog()
         return;
     formPrt = new FormPrt(m_desktop, this);
     connect(formPrt, &FormPrt::previewRequested, this, &Form1::showPrintPreview);
-    formPrt->load(m_dataFolder);
+    formPrt->load(dataFolder());
     formPrt->setCorrections(&m_layout->printerCorrections());
 }
 
@@ -37,37 +37,34 @@ void Form1::printCommand()
     PrintLayout();
 }
 
+// The print dialog's choice, printed through the dialog's printer over this window.
+PrintCommand Form1::printTarget()
+{
+    m_session->setPrintChoice(formPrt->printChoice());
+    return PrintCommand(m_desktop, formPrt->device(), dataFolder(), this);
+}
+
 std::optional<PrintJob::Description> Form1::PrintLayout()
 {
     if (!formPrt)
         return std::nullopt;
-    // The working values show, and keep, the corrections the print used.
-    m_layout->ApplyPaperAdjust();
-    m_session->setPrintChoice(formPrt->printChoice());
-    PrintCommand command(m_desktop, formPrt->device(), m_dataFolder, this);
-    const std::optional<PrintJob::Description> job = m_session->print(command);
-    // A job on another paper than the layout's (角型２号 on A4) keeps that paper's size.
-    if (job)
-        m_layout->keepPrintedPaperSize(*job);
-    return job;
+    PrintCommand command = printTarget();
+    return m_session->print(command);
 }
 
 void Form1::showPrintPreview()
 {
     if (!formPrt)
         return;
-    waitForFullPicture();
-    m_layout->ApplyPaperAdjust();
-    PrintCommand(m_desktop, formPrt->device(), m_dataFolder, this)
-        .preview(*m_layout, formPrt->printChoice(), m_picture->picture(), printPreview, formPrt);
+    PrintCommand command = printTarget();
+    command.showPreviewsIn(printPreview, formPrt);
+    m_session->preview(command);
 }
 
 void Form1::printCalibrationSheet()
 {
     makePrintDialog();
-    m_layout->ApplyPaperAdjust();
-    m_session->setPrintChoice(formPrt->printChoice());
-    PrintCommand command(m_desktop, formPrt->device(), m_dataFolder, this);
+    PrintCommand command = printTarget();
     m_session->printCalibration(command);
 }
 
@@ -105,5 +102,6 @@ void Form1::readSheetFromPhoto()
 void Form1::showCorrectedPrinter()
 {
     if (PictureAdjust && PictureAdjust->isVisible())
-        PictureAdjust->setPrinters(correctionPrinters(), formPrt->printerIdentity());
+        PictureAdjust->setPrinters(PrinterChoices::correctionPrinters(),
+                                   formPrt->printerIdentity());
 }

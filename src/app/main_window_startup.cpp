@@ -1,12 +1,10 @@
 // Start-up and shutdown of the main window, and the settings kept between them.
 #include "app/app_texts.h"
 #include "app/main_window.h"
-#include "base/data_folder.h"
 #include "base/number_rules.h"
 #include "base/units.h"
 #include "layout/layout.h"
 #include "layout/layout_rules.h"
-#include "layout/saved_files.h"
 #include "layout/saved_layout.h"
 #include "paper/adjust_panel.h"
 #include "paper/paper_catalogue.h"
@@ -25,8 +23,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -49,9 +45,7 @@ void Form1::load()
 
     Labelqqq->setText(QString());
     fillMagnificationList();
-    selectMagnification(LayoutRules::DefaultMagnificationItem);
     fillPaperList();
-    selectPaper(0);
 
     LabelVVer0->setText(QStringLiteral("Ver. ") + QString::number(AppTexts::MajorVersion) + u'.' +
                         formatPattern(AppTexts::MinorVersion, QStringLiteral("00")) +
@@ -71,35 +65,25 @@ void Form1::load()
 
 void Form1::finishStartup()
 {
-    if (m_unloaded)
-        return;
-    m_picture->startFullReads();
-    startHandoverServer();
-    // Taking the save lock syncs a file to disk: not before the first frame.
-    if (m_dataFolderUsable)
-        SavedFiles::removeLeftovers(m_dataFolder, m_startedAt);
+    if (!m_unloaded)
+        m_session->finishStart(programFolder());
 }
 
 void Form1::InitDataFolder()
 {
-    m_dataFolder = DataFolder::forProgramFolder(m_options.programFolder);
+    const QString warning = m_session->openDataFolder(m_options.programFolder);
+    if (!warning.isEmpty())
+        message(QMessageBox::Warning, warning, AppTexts::WindowCaption);
+}
 
-    const QFileInfo info(m_dataFolder);
-    if (info.isDir()) {
-        m_dataFolderUsable = true;
-        m_session->setDataFolder(m_dataFolder, true);
-        return;
-    }
-    // On Linux the data location itself may not exist yet on a fresh account.
-    m_dataFolderUsable = !info.exists() && QDir().mkpath(m_dataFolder);
-    m_session->setDataFolder(m_dataFolder, m_dataFolderUsable);
-    if (!m_dataFolderUsable) {
-        message(
-            QMessageBox::Warning,
-            QStringLiteral("データフォルダを作成できません。\n%1\n\n設定を保存せずに起動します。")
-                .arg(QDir::toNativeSeparators(m_dataFolder)),
-            AppTexts::WindowCaption);
-    }
+QString Form1::dataFolder() const
+{
+    return m_session->dataFolder();
+}
+
+bool Form1::dataFolderUsable() const
+{
+    return m_session->dataFolderUsable();
 }
 
 void Form1::fillMagnificationList()
@@ -163,7 +147,9 @@ void Form1::closeEvent(QCloseEvent *event)
 void Form1::LoadSettings()
 {
     QString damaged;
-    m_session->restoreSavedLayout(&damaged);
+    m_session->restoreLastRun(&damaged);
+    // The first item shown is no item of the layout's: the list shows the one in force.
+    showMagnification();
     // The shared corrections still print: said, and the start goes on.
     if (!damaged.isEmpty())
         message(QMessageBox::Warning, damaged, AppTexts::WindowCaption);

@@ -10,9 +10,8 @@
 #include "paper/user_paper_dialog.h"
 #include "picture/preview_area.h"
 #include "print/form_prt.h"
-#include "print/print_choice_file.h"
-#include "print/print_device.h"
-#include "print/printer_identity.h"
+#include "print/printer_choices.h"
+#include "session/session.h"
 #include "suite/sibling_programs.h"
 #include "widgets/fonts.h"
 #include "widgets/hover_mask.h"
@@ -251,7 +250,7 @@ void Form1::CommandAdjust_Click()
     // Opens on the set the print dialog's printer prints with: its own, or the shared one,
     // so that typing without choosing a printer edits what it always edited.
     const QString printer = currentPrinterIdentity();
-    adjust->setPrinters(correctionPrinters(),
+    adjust->setPrinters(PrinterChoices::correctionPrinters(),
                         m_layout->printerCorrections().own(printer) ? printer : QString());
     adjust->show();
     adjust->raise();
@@ -259,28 +258,13 @@ void Form1::CommandAdjust_Click()
         Qt::OtherFocusReason);
 }
 
-QList<AdjustPanel::Printer> Form1::correctionPrinters() const
-{
-    QList<AdjustPanel::Printer> printers;
-    for (const QString &name : PrintDevice::installedPrinters())
-        printers.append({name, PrinterIdentity::of(name)});
-    printers.append({PrintDevice::pdfDestination(), PrinterIdentity::Pdf});
-    return printers;
-}
-
 // The print dialog's printer, or the one it would start with.
 QString Form1::currentPrinterIdentity() const
 {
     if (formPrt)
         return formPrt->printerIdentity();
-    QString name = PrintDevice::systemPrinter();
-    if (dataFolderUsable()) {
-        const PrintChoiceFile::Choice remembered =
-            PrintChoiceFile::read(PrintChoiceFile::pathIn(m_dataFolder));
-        if (remembered.printer && PrintDevice::isInstalled(*remembered.printer))
-            name = *remembered.printer;
-    }
-    return PrinterIdentity::of(name);
+    return PrinterChoices::startingPrinterIdentity(
+        m_session->dataFolderUsable() ? m_session->dataFolder() : QString());
 }
 
 void Form1::OpenManual()

@@ -104,8 +104,13 @@ bool PrintCommand::printCalibration(const Layout &layout, const PrintChoice &cho
     return runJob(job, QImage()) && (!m_device.jobOpen() || endDoc());
 }
 
-void PrintCommand::preview(const Layout &layout, const PrintChoice &choice, const QImage &picture,
-                           PrintPreview *&shown, QWidget *parent)
+void PrintCommand::showPreviewsIn(PrintPreview *&shown, QWidget *parent)
+{
+    m_shownPreview = &shown;
+    m_previewParent = parent;
+}
+
+void PrintCommand::preview(const Layout &layout, const PrintChoice &choice, const QImage &picture)
 {
     if (!printerInstalled(choice))
         return;
@@ -117,10 +122,13 @@ void PrintCommand::preview(const Layout &layout, const PrintChoice &choice, cons
             ? QString()
             : QStringLiteral("PDFを受け付けないプリンタでは、CUPSが画像を点に変換する際に"
                              "0.3 mmほどずれることがあります");
-    PrintPreview preview(m_device.sheetFor(job), job, picture, parent, note);
-    shown = &preview;
+    PrintPreview preview(m_device.sheetFor(job), job, picture,
+                         m_previewParent ? m_previewParent : m_window, note);
+    if (m_shownPreview)
+        *m_shownPreview = &preview;
     preview.exec();
-    shown = nullptr;
+    if (m_shownPreview)
+        *m_shownPreview = nullptr;
 }
 
 bool PrintCommand::printerInstalled(const PrintChoice &choice)

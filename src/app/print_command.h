@@ -39,10 +39,11 @@ class PrintCommand : public PrintTarget
                                                const QString &picturePath) override;
     // The calibration sheet of the layout's paper, one copy; false when it did not go out.
     bool printCalibration(const Layout &layout, const PrintChoice &choice) override;
-    // The job as it would print now, modal over parent; shown points to the preview while
-    // it is open.
-    void preview(const Layout &layout, const PrintChoice &choice, const QImage &picture,
-                 PrintPreview *&shown, QWidget *parent);
+    // Where previews show: modal over parent, shown pointing to the preview while it is
+    // open. Without it, over the window.
+    void showPreviewsIn(PrintPreview *&shown, QWidget *parent);
+    // The job as it would print now.
+    void preview(const Layout &layout, const PrintChoice &choice, const QImage &picture) override;
 
   private:
     // The choice's printer made current, with the message of one that is gone.
@@ -62,4 +63,6 @@ class PrintCommand : public PrintTarget
     PrintDevice &m_device;
     QString m_dataFolder;
     QWidget *m_window;
+    PrintPreview **m_shownPreview = nullptr;
+    QWidget *m_previewParent = nullptr;
 };

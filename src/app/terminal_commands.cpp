@@ -8,7 +8,6 @@
 #include "base/qt_catalogue.h"
 #include "calibration/sheet_picture.h"
 #include "layout/layout.h"
-#include "layout/layout_rules.h"
 #include "layout/sheet_calibration.h"
 #include "paper/paper_catalogue.h"
 #include "picture/picture_document.h"
@@ -262,10 +261,8 @@ std::optional<int> TerminalCommands::run(int argc, char *argv[])
     // corrections a calibration stores.
     Session session;
     session.setDataFolder(dataFolder, true);
-    session.layout().selectMagnification(LayoutRules::DefaultMagnificationItem);
-    session.choosePaper(0);
     QString damaged;
-    session.restoreSavedLayout(&damaged);
+    session.restoreLastRun(&damaged);
     if (!damaged.isEmpty())
         say(damaged);
     if (request->paper)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "paper/paper_corrections.h"
+#include "print/printer_choices.h"
 
 #include <QFrame>
 #include <QList>
@@ -38,11 +39,7 @@ class AdjustPanel : public QFrame
     int furtherPaper() const { return m_further; }
 
     // A printer the list offers: its queue name and identity.
-    struct Printer
-    {
-        QString name;
-        QString identity;
-    };
+    using Printer = PrinterChoices::Printer;
     // The list: "プリンタ共通", these printers, and those with a set of their own that are
     // not among them; the printer of this identity chosen (the shared set when empty).
     void setPrinters(const QList<Printer> &printers, const QString &chosen);

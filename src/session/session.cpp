@@ -2,12 +2,16 @@
 
 #include "base/data_folder.h"
 #include "layout/layout.h"
+#include "layout/layout_rules.h"
+#include "layout/saved_files.h"
 #include "layout/saved_layout.h"
 #include "picture/picture_document.h"
+#include "picture/quarter_turn.h"
 #include "suite/handover_request.h"
 #include "suite/handover_server.h"
 #include "suite/sibling_programs.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <utility>
 
@@ -72,6 +76,26 @@ void Session::stopHandover()
     m_handover = nullptr;
 }
 
+QString Session::openDataFolder(const QString &programFolder)
+{
+    const QString folder = DataFolder::forProgramFolder(programFolder);
+    const QFileInfo info(folder);
+    // On Linux the data location itself may not exist yet on a fresh account.
+    setDataFolder(folder, info.isDir() || (!info.exists() && QDir().mkpath(folder)));
+    if (m_dataFolderUsable)
+        return QString();
+    return QStringLiteral("データフォルダを作成できません。\n%1\n\n設定を保存せずに起動します。")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
+void Session::finishStart(const QString &programFolder)
+{
+    m_picture->startFullReads();
+    startHandover(programFolder);
+    if (m_dataFolderUsable)
+        SavedFiles::removeLeftovers(m_dataFolder, m_startedAt);
+}
+
 void Session::setDataFolder(const QString &folder, bool usable)
 {
     m_dataFolder = folder;
@@ -99,6 +123,13 @@ void Session::restoreSavedLayout(QString *warning)
         m_layout->setCaption(QStringLiteral("前回終了時画像"));
     }
     m_lastPictureDue = true;
+}
+
+void Session::restoreLastRun(QString *warning)
+{
+    m_layout->selectMagnification(LayoutRules::DefaultMagnificationItem);
+    choosePaper(0);
+    restoreSavedLayout(warning);
 }
 
 bool Session::restoreLastPicture()
@@ -145,6 +176,16 @@ std::optional<QString> Session::handoverCaption(int keyCode, int shift) const
     return Handover::captionForKey(keyCode, shift);
 }
 
+std::optional<QString> Session::handoverCaption(const QString &request) const
+{
+    if (request == Handover::Idle)
+        return std::nullopt;
+    const std::optional<Handover::KeyPress> press = Handover::parseRequest(request);
+    if (!press)
+        return std::nullopt;
+    return handoverCaption(press->keyCode, press->shift);
+}
+
 PictureService::Failure Session::takeHandover(const QString &caption)
 {
     // A missing or unreadable file keeps the picture and caption the user had.
@@ -158,14 +199,40 @@ void Session::choosePaper(int index)
     m_layout->setPaper(index);
 }
 
+Session::Turned Session::turnPicture(int band, const std::function<void(int column)> &progress)
+{
+    m_picture->waitForFullPicture();
+    const QImage &picture = m_picture->picture();
+    if (picture.isNull())
+        return Turned::NoPicture;
+    const QImage turned = QuarterTurn::turnClockwise(picture, band, progress);
+    if (turned.isNull())
+        return Turned::OutOfMemory;
+    m_picture->replace(turned);
+    return Turned::Done;
+}
+
 std::optional<PrintJob::Description> Session::print(PrintTarget &target)
 {
     m_picture->waitForFullPicture();
-    return target.print(*m_layout, m_printChoice, m_picture->picture(), m_picture->path());
+    m_layout->ApplyPaperAdjust();
+    const std::optional<PrintJob::Description> job =
+        target.print(*m_layout, m_printChoice, m_picture->picture(), m_picture->path());
+    if (job)
+        m_layout->keepPrintedPaperSize(*job);
+    return job;
+}
+
+void Session::preview(PrintTarget &target)
+{
+    m_picture->waitForFullPicture();
+    m_layout->ApplyPaperAdjust();
+    target.preview(*m_layout, m_printChoice, m_picture->picture());
 }
 
 bool Session::printCalibration(PrintTarget &target)
 {
+    m_layout->ApplyPaperAdjust();
     return target.printCalibration(*m_layout, m_printChoice);
 }
 

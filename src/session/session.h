@@ -4,9 +4,11 @@
 #include "print/print_choice.h"
 #include "print/print_job.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class HandoverServer;
@@ -25,14 +27,22 @@ class PrintTarget
                                                        const QImage &picture,
                                                        const QString &picturePath) = 0;
     virtual bool printCalibration(const Layout &layout, const PrintChoice &choice) = 0;
+    // The job as it would print now; a target that cannot show one shows nothing.
+    virtual void preview(const Layout &layout, const PrintChoice &choice, const QImage &picture)
+    {
+        Q_UNUSED(layout)
+        Q_UNUSED(choice)
+        Q_UNUSED(picture)
+    }
 };
 
 // One run of the program below its window: the layout, the current picture, the print
 // choice and the files kept between runs in the data folder. The window and the command
 // line are its two front ends; neither computes what belongs here. No widgets.
 //
-// The actions: restore the last run, open a picture, take a hand-over, choose a paper,
-// print, print the test sheet, calibrate, save.
+// The actions: open the data folder, restore the last run, open a picture, take a
+// hand-over, choose a paper, turn the picture, print, preview, print the test sheet,
+// save.
 class Session : public QObject
 {
     Q_OBJECT
@@ -46,7 +56,11 @@ class Session : public QObject
     PictureDocument &picture() { return *m_picture; }
     const PictureDocument &picture() const { return *m_picture; }
 
-    // The data folder, once the front end has made it; usable: it exists and is a folder.
+    // The data folder of the program in programFolder, made when it is not there yet. A
+    // folder that cannot be made leaves the session without one (nothing is saved): the
+    // warning to say, or an empty text.
+    QString openDataFolder(const QString &programFolder);
+    // The data folder, made by the front end; usable: it exists and is a folder.
     void setDataFolder(const QString &folder, bool usable);
     QString dataFolder() const { return m_dataFolder; }
     bool dataFolderUsable() const { return m_dataFolderUsable; }
@@ -56,6 +70,9 @@ class Session : public QObject
     // user's choices would be. warning: a printers' file that could not be read. The last
     // picture is then due unless a picture comes in first (see restoreLastPicture).
     void restoreSavedLayout(QString *warning);
+    // The layout every run starts from, the magnification "1.0" on the first paper, and
+    // the last run's over it (restoreSavedLayout).
+    void restoreLastRun(QString *warning);
     // The last picture is read only after the start argument: a picture that comes in in
     // its place is taken instead, and the last picture is then never read.
     bool lastPictureDue() const { return m_lastPictureDue; }
@@ -96,15 +113,38 @@ class Session : public QObject
     bool startHandover(const QString &programFolder);
     // Closing removes the socket file, so no sender waits on a program that ends.
     void stopHandover();
+    // A request's text ("123_1"): the caption of the picture it hands over, when the key
+    // it names is taken now.
+    std::optional<QString> handoverCaption(const QString &request) const;
+    // What waits until the front end's first frame is up: the full reads of large photos,
+    // the hand-over server, and the leftovers of writes that a crash cut short (taking
+    // the save lock syncs a file to disk).
+    void finishStart(const QString &programFolder);
     HandoverServer *handoverServer() const { return m_handover; }
 
     // Choosing a paper of the catalogue lays it out again, even the current one.
     void choosePaper(int index);
 
+    // A quarter turn clockwise of the current picture's full pixels, band columns at a
+    // time, progress(column) after each band; false when memory ran out (the picture
+    // stays) or there is no picture.
+    enum class Turned
+    {
+        Done,
+        NoPicture,
+        OutOfMemory,
+    };
+    Turned turnPicture(int band, const std::function<void(int column)> &progress);
+
     const PrintChoice &printChoice() const { return m_printChoice; }
     void setPrintChoice(const PrintChoice &choice) { m_printChoice = choice; }
-    // The layout on the print choice, with the current picture's full pixels.
+    // The layout on the print choice, with the current picture's full pixels. The working
+    // values take the current paper's row of corrections first, so they show and keep
+    // what the print used; a job on another paper than the layout's (角型２号 on A4)
+    // keeps that paper's size.
     std::optional<PrintJob::Description> print(PrintTarget &target);
+    // The job as it would print now, with the same corrections.
+    void preview(PrintTarget &target);
     // The test sheet of the current paper on the print choice.
     bool printCalibration(PrintTarget &target);
 
@@ -133,6 +173,7 @@ class Session : public QObject
     PrintChoice m_printChoice;
     HandoverServer *m_handover = nullptr;
     bool m_lastPictureDue = false;
+    const QDateTime m_startedAt = QDateTime::currentDateTime();
     // What went with the picture before a photo whose full read is still running.
     struct BeforeRead
     {
