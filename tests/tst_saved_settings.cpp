@@ -1,9 +1,11 @@
 // The layout and the last picture carried from one run to the next below the window:
 // the settings file a first run writes, what comes back of the caption and the
-// corrections, files this program did not write, which caption and picture a start
-// shows, and a turned picture.
+// corrections and the magnification, files this program did not write, which caption and
+// picture a start shows, and a turned picture.
+#include "layout/settings_file.h"
 #include "paper/paper_corrections.h"
 #include "picture/quarter_turn.h"
+#include "picture_files.h"
 #include "session_run.h"
 #include "settings_text.h"
 
@@ -57,6 +59,12 @@ class SavedSettingsTest : public QObject
         QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n");
         lines.removeLast(); // after the last CR LF
         return lines;
+    }
+
+    QList<QByteArray> settingsBytes()
+    {
+        QFile file(dataFile(Settings));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>();
     }
 
     static void openPicture(SessionRun &run, const QString &path)
@@ -328,6 +336,70 @@ class SavedSettingsTest : public QObject
         QCOMPARE(run.picture().size(), QSize(20, 30));
         QCOMPARE(run.picture().convertToFormat(QImage::Format_RGB32),
                  turned.convertToFormat(QImage::Format_RGB32));
+    }
+    // A typed magnification comes back: the list index holds the nearest item for the
+    // older reader, the typed value the first of the three last lines.
+    void typedMagnificationSurvivesARestart()
+    {
+        const QString path = pictureFile("p.png");
+        QVERIFY(PictureFiles::filled(200, 100, Qt::darkCyan).save(path));
+        {
+            SessionRun run(dataFolder());
+            openPicture(run, path);
+            run.session->choosePaper(2);
+            QVERIFY(run.layout().setMagnificationText("0.12"));
+            QCOMPARE(run.layout().magnification(), QStringLiteral("0.12"));
+            QCOMPARE(run.session->save(), QString());
+        }
+        QList<QByteArray> lines = settingsBytes();
+        QCOMPARE(lines.size(), 67); // 66 lines and nothing after the last line end
+        QCOMPARE(lines[8], QByteArray("0\r"));
+        QCOMPARE(lines[63], QByteArray("0.12\r"));
+        QCOMPARE(lines[64], QByteArray("\r"));
+        QCOMPARE(lines[65], QByteArray("\r"));
+
+        SessionRun again(dataFolder());
+        QCOMPARE(again.layout().magnification(), QStringLiteral("0.12"));
+        QCOMPARE(again.layout().paperIndex(), 2);
+        QCOMPARE(again.layout().LabelPicsize(2), QStringLiteral("6.3"));
+
+        // Back on a list item, the line is empty again, as older programs write it.
+        again.layout().selectMagnification(13);
+        QCOMPARE(again.session->save(), QString());
+        lines = settingsBytes();
+        QCOMPARE(lines[8], QByteArray("13\r"));
+        QCOMPARE(lines[63], QByteArray("\r"));
+    }
+
+    void olderSettingsKeepTheListItem()
+    {
+        QVERIFY(QDir().mkpath(dataFolder()));
+        // A file of the older layout: the magnification is item 13, "1.5", and the last
+        // three lines are empty.
+        SettingsFile::Values values;
+        values.paper = "3";
+        values.magnification = "13";
+        QByteArray bytes = SettingsFile::write(values, 16);
+        QCOMPARE(bytes.count("\r\n"), 66);
+        writeFile(dataFile(Settings), bytes);
+        {
+            SessionRun run(dataFolder());
+            QCOMPARE(run.layout().magnificationItem(), std::optional<int>(13));
+            QCOMPARE(run.layout().magnification(), QStringLiteral("1.5"));
+        }
+
+        // A typed line that no longer reads as a magnification leaves the item.
+        values.typedMagnification = "abc";
+        bytes = SettingsFile::write(values, 16);
+        writeFile(dataFile(Settings), bytes);
+        QCOMPARE(SessionRun(dataFolder()).layout().magnification(), QStringLiteral("1.5"));
+
+        // A file cut short before its last lines: the list item, or "1.0" without one.
+        const QList<QByteArray> lines = bytes.split('\n');
+        writeFile(dataFile(Settings), lines.mid(0, 9).join('\n') + '\n');
+        QCOMPARE(SessionRun(dataFolder()).layout().magnification(), QStringLiteral("1.5"));
+        writeFile(dataFile(Settings), lines.mid(0, 6).join('\n') + '\n');
+        QCOMPARE(SessionRun(dataFolder()).layout().magnification(), QStringLiteral("1.0"));
     }
 };
 

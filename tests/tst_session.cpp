@@ -7,6 +7,7 @@
 #include "picture/preview_fit.h"
 #include "picture_files.h"
 #include "session/session.h"
+#include "session_run.h"
 #include "suite/handover_request.h"
 
 #include <QSignalSpy>
@@ -77,6 +78,8 @@ class SessionTest : public QObject
     void cleanup();
     void startPicture_data();
     void startPicture();
+    void startArgumentThatIsNoFile_data();
+    void startArgumentThatIsNoFile();
     void handoverKeys_data();
     void handoverKeys();
 
@@ -191,6 +194,28 @@ void SessionTest::startPicture()
     const std::optional<QImage> kept = PictureService::loadPicture(data(Handover::SharedFile));
     QVERIFY(kept);
     QCOMPARE(kept->size(), shown);
+}
+
+void SessionTest::startArgumentThatIsNoFile_data()
+{
+    QTest::addColumn<QString>("argument");
+    // clang-format off
+    QTest::newRow("missing file") << "missing.jpg";
+    QTest::newRow("folder")       << "folder";
+    QTest::newRow("two words")    << "qhollin extra";
+    // clang-format on
+}
+
+// "Open with" of what is no picture file brings nothing in, without a word.
+void SessionTest::startArgumentThatIsNoFile()
+{
+    QFETCH(QString, argument);
+    QVERIFY(QDir().mkpath(m_dir->filePath("folder")));
+    SessionRun run(m_dir->filePath("data"),
+                   argument == "folder" ? m_dir->filePath("folder") : argument);
+    QVERIFY(run.saidNothing());
+    QVERIFY(run.picture().isNull());
+    QCOMPARE(run.layout().caption(), QString());
 }
 
 void SessionTest::handoverKeys_data()
