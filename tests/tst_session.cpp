@@ -9,7 +9,9 @@
 #include "session/session.h"
 #include "session_run.h"
 #include "suite/handover_request.h"
+#include "suite/handover_server.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,6 +84,7 @@ class SessionTest : public QObject
     void startArgumentThatIsNoFile();
     void handoverKeys_data();
     void handoverKeys();
+    void handoverSocketOnlyForTheUser();
 
   private:
     QString data(const QString &name) const { return m_dir->filePath("data/" + name); }
@@ -260,6 +263,29 @@ void SessionTest::handoverKeys()
     QCOMPARE(session.layout().LabelPicsize(0), PreviewFit::trueSizeText(shown.width()));
     // A key the table does not hold is no hand-over.
     QVERIFY(!session.handoverCaption(65, 0));
+}
+
+// The hand-over socket is the user's alone: no one else may connect and hand a picture
+// over.
+void SessionTest::handoverSocketOnlyForTheUser()
+{
+    const QString runtime = m_dir->filePath("run");
+    QVERIFY(QDir().mkpath(runtime));
+    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", runtimeBefore); });
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    Session session;
+    session.setDataFolder(m_dir->filePath("data"), true);
+    session.prepareHandover();
+    QVERIFY(session.startHandover(m_dir->filePath("prog/pelmo")));
+    QVERIFY(session.handoverServer()->isListening());
+
+    const QFileInfo socket(session.handoverServer()->socketPath());
+    QVERIFY(socket.exists());
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(socket.permissions() & others, QFile::Permissions());
 }
 
 QTEST_GUILESS_MAIN(SessionTest)
