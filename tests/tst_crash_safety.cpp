@@ -2,23 +2,22 @@
 // last picture, then started again: it always starts, and it finds either the old
 // settings or the new ones, never a mixture or a damaged file.
 //
-// The writer is this test program itself, started again with PELMO_CRASH_WRITER=1: a
-// real main window that saves two different states in turn, as fast as it can, until
-// it is killed.
+// The writer is this test program itself, started again with PELMO_CRASH_WRITER naming
+// the home: a real session, as the window runs it, that saves two different states in
+// turn, as fast as it can, until it is killed.
+#include "layout/saved_files.h"
 #include "layout/settings_file.h"
-#include "paper/adjust_panel.h"
-#include "picture/picture_service.h"
-#include "test_window.h"
-#include "widgets/limited_line_edit.h"
+#include "paper/paper_catalogue.h"
+#include "session_run.h"
 
-#include <QApplication>
-#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
-#include <QLabel>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -43,35 +42,35 @@ const State States[2] = {
     {5, "7", "9.5", 4, "new.png", "-2", QSize(900, 1200), QColor(30, 30, 200)},
 };
 
-QString dataHome()
+// The home the test made; the writer is handed it down.
+QString home;
+
+QString dataFolder()
 {
-    return qEnvironmentVariable("XDG_DATA_HOME");
+    return home + QStringLiteral("/pelmo");
 }
 
-void apply(Form1 &w, const State &state)
+void apply(Session &session, const State &state)
 {
-    const QString picture = dataHome() + u'/' + state.pictureName;
-    w.layout().setCaption(picture);
-    w.LoadIntoPreview(picture, false);
-    w.selectPaper(state.paper);
-    w.TextImg1Ichi[0]->setText(state.left);
-    w.TextImg1Ichi[1]->setText(state.top);
-    w.selectMagnification(state.magnification);
-    w.adjustPanel()->TextPt[0]->setText(state.correction);
+    const QString picture = home + u'/' + state.pictureName;
+    session.layout().setCaption(picture);
+    session.loadPicture(picture, 0);
+    session.choosePaper(state.paper);
+    session.layout().setTextImg1Ichi(0, state.left);
+    session.layout().setTextImg1Ichi(1, state.top);
+    session.layout().selectMagnification(state.magnification);
+    session.layout().corrections().setText(0, PaperCorrections::Vertical, state.correction);
 }
 
 // Saves the two states in turn until killed; reports each save on stdout.
 int writeUntilKilled()
 {
-    // The home the test made and handed down.
-    TestWindow home(QString(), dataHome());
-    const std::unique_ptr<Form1> w = home.make();
-    w->load();
+    SessionRun run(dataFolder());
     for (quint64 round = 0;; ++round) {
-        apply(*w, States[round % 2]);
+        apply(*run.session, States[round % 2]);
         std::printf("saving %llu\n", static_cast<unsigned long long>(round));
         std::fflush(stdout);
-        w->SaveSettings();
+        run.session->save();
         std::printf("saved %llu\n", static_cast<unsigned long long>(round));
         std::fflush(stdout);
     }
@@ -85,7 +84,7 @@ int stateOf(const SettingsFile::Values &values)
         if (values.paper == QString::number(s.paper) && values.pictureLeft == s.left &&
             values.pictureTop == s.top &&
             values.magnification == QString::number(s.magnification) &&
-            values.caption == dataHome() + u'/' + s.pictureName && values.currentLayout &&
+            values.caption == home + u'/' + s.pictureName && values.currentLayout &&
             values.adjustments.value(0)[0] == s.correction)
             return i;
     }
@@ -104,14 +103,15 @@ class CrashSafetyTest : public QObject
 
 void CrashSafetyTest::killedWhileSaving()
 {
-    TestWindow home;
+    QTemporaryDir dir;
+    home = dir.path();
     for (const State &s : States) {
         QImage picture(s.pictureSize, QImage::Format_RGB32);
         picture.fill(s.colour);
-        QVERIFY(picture.save(home.path(s.pictureName), "PNG"));
+        QVERIFY(picture.save(home + u'/' + s.pictureName, "PNG"));
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("PELMO_CRASH_WRITER", "1");
+    environment.insert("PELMO_CRASH_WRITER", home);
 
     QRandomGenerator random(20240611);
     for (int round = 0; round < 16; ++round) {
@@ -139,10 +139,10 @@ void CrashSafetyTest::killedWhileSaving()
         QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
 
         // The settings file, when there is one, holds one whole state.
-        QFile ini(home.path("pelmo/pelmo.ini"));
+        QFile ini(dataFolder() + QStringLiteral("/pelmo.ini"));
         int expected = -1;
         if (ini.open(QIODevice::ReadOnly)) {
-            expected = stateOf(SettingsFile::read(ini.readAll(), AdjustPanel::Rows));
+            expected = stateOf(SettingsFile::read(ini.readAll(), PaperCatalogue::Count + 1));
             QVERIFY2(expected >= 0, qPrintable(where + ": settings damaged"));
             ini.close();
         } else {
@@ -150,48 +150,48 @@ void CrashSafetyTest::killedWhileSaving()
         }
 
         // It starts again, and shows what the settings say.
-        home.desktop.messages.clear();
-        const std::unique_ptr<Form1> started = home.open();
-        Form1 &w = *started;
-        QVERIFY2(home.desktop.messages.isEmpty(),
-                 qPrintable(where + ": " + home.desktop.texts().join(' ')));
+        const QDateTime startedAt = QDateTime::currentDateTime();
+        SessionRun run(dataFolder());
+        QVERIFY2(run.saidNothing(), qPrintable(where + ": " + run.warning));
         // A save cut short leaves no temporary file behind, however large: the next
-        // start clears them once its window has been painted.
-        const auto leftover = [&home] {
-            const QStringList entries = QDir(home.dataFolder()).entryList(QDir::Files);
+        // start clears them, as the window does once it is first painted.
+        SavedFiles::removeLeftovers(dataFolder(), startedAt);
+        const auto leftover = [] {
+            const QStringList entries = QDir(dataFolder()).entryList(QDir::Files);
             for (const QString &entry : entries) {
                 if (entry.contains(QRegularExpression("\\.[A-Za-z0-9]{6}$")))
                     return entry;
             }
             return QString();
         };
-        QTRY_VERIFY2(leftover().isEmpty(), qPrintable(where + ": " + leftover() + " left behind"));
+        QVERIFY2(leftover().isEmpty(), qPrintable(where + ": " + leftover() + " left behind"));
         if (expected < 0)
             continue;
         const State &s = States[expected];
-        QCOMPARE(w.ComboP->currentIndex(), s.paper);
-        QCOMPARE(w.ComboIbai->currentIndex(), s.magnification);
-        QCOMPARE(w.TextImg1Ichi[0]->text(), s.left);
-        QCOMPARE(w.adjustPanel()->TextPt[0]->text(), s.correction);
+        QCOMPARE(run.layout().paperIndex(), s.paper);
+        QCOMPARE(run.layout().magnificationItem(), std::optional<int>(s.magnification));
+        QCOMPARE(run.layout().TextImg1Ichi(0), s.left);
+        QCOMPARE(run.layout().corrections().text(0, PaperCorrections::Vertical), s.correction);
         // The last picture is a separate file: it may be the old or the new one, but it
         // is always a whole picture. A run killed before its first picture was saved
         // leaves none.
-        const QSize shown = w.currentPicture().size();
-        if (!QFile::exists(home.path("pelmo/pelmo.sys"))) {
+        const QSize shown = run.picture().size();
+        if (!QFile::exists(dataFolder() + QStringLiteral("/pelmo.sys"))) {
             QVERIFY(shown.isEmpty());
             continue;
         }
         QVERIFY2(shown == States[0].pictureSize || shown == States[1].pictureSize,
                  qPrintable(where + ": last picture damaged"));
-        const QColor corner = w.currentPicture().pixelColor(shown.width() - 1, shown.height() - 1);
+        const QColor corner = run.picture().pixelColor(shown.width() - 1, shown.height() - 1);
         QVERIFY(corner == States[0].colour || corner == States[1].colour);
     }
 }
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    if (qEnvironmentVariable("PELMO_CRASH_WRITER") == QLatin1String("1"))
+    QCoreApplication app(argc, argv);
+    home = qEnvironmentVariable("PELMO_CRASH_WRITER");
+    if (!home.isEmpty())
         return writeUntilKilled();
     CrashSafetyTest test;
     QTEST_SET_MAIN_SOURCE_PATH

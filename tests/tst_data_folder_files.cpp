@@ -3,7 +3,6 @@
 // the temporary files of a run killed while saving.
 #include "layout/settings_file.h"
 #include "ordinary_user.h"
-#include "picture/picture_service.h"
 #include "picture_files.h"
 #include "print/form_prt.h"
 #include "print/print_choice_file.h"
@@ -181,37 +180,18 @@ class DataFolderFilesTest : public QObject
         QVERIFY(!watch.opened());
     }
 
-    // What the program writes replaces a link in the file's place; the file the link
-    // points to keeps its content.
-    void linkInPlaceOfAFile_data()
+    // The print dialog's choice replaces a link in its file's place; the file the link
+    // points to keeps its content. (The session's own files: tested below the window.)
+    void linkInPlaceOfThePrintChoice()
     {
-        QTest::addColumn<QString>("name");
-        // clang-format off
-        QTest::newRow("settings")     << "pelmo.ini";
-        QTest::newRow("print choice") << "qsprtpelmo";
-        QTest::newRow("last picture") << "pelmo.sys";
-        // clang-format on
-    }
-
-    void linkInPlaceOfAFile()
-    {
-        QFETCH(QString, name);
+        const QString name = QStringLiteral("qsprtpelmo");
         const QString elsewhere = m_home->path("precious.txt");
         QVERIFY(writeBytes(elsewhere, "keep me\r\n"));
         QVERIFY(QFile::link(elsewhere, data(name)));
-        if (name == "pelmo.sys")
-            QVERIFY(writeBytes(data("qhollin.sys"), encode(filled(80, 60, Qt::darkCyan), "PNG")));
-        if (name == "qsprtpelmo") {
-            printDialogOpenedAndClosed();
-        } else {
-            auto window = start(name == "pelmo.sys" ? "qhollin" : "");
-            QVERIFY(window->SaveSettings());
-        }
+        printDialogOpenedAndClosed();
         QCOMPARE(contentOf(elsewhere), QByteArray("keep me\r\n"));
         QVERIFY(isPlainFile(data(name)));
         QVERIFY(contentOf(data(name)) != QByteArray("keep me\r\n"));
-        if (name == "pelmo.sys")
-            QCOMPARE(PictureService::loadPicture(data(name))->size(), QSize(80, 60));
     }
 
     // A run killed while saving leaves its temporary files; the next start removes
@@ -245,26 +225,6 @@ class DataFolderFilesTest : public QObject
         for (const QString &name : others)
             QVERIFY2(QFile::exists(data(name)), qPrintable(name));
         QVERIFY(QFile::exists(fresh));
-    }
-
-    // A run killed as it made the save lock leaves it empty, which names no program:
-    // the next save takes it over at once rather than wait for it and give up.
-    void emptyLockOfAKilledRun()
-    {
-        const QString lockPath = data("pelmo.lock");
-        {
-            QFile file(lockPath);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
-                                     QFileDevice::FileModificationTime));
-        }
-        auto window = start();
-        window->layout().setCaption(QStringLiteral("after the kill"));
-        QVERIFY(window->SaveSettings());
-        QCOMPARE(SettingsFile::read(contentOf(data("pelmo.ini")), 16).caption,
-                 std::optional<QString>(QStringLiteral("after the kill")));
-        // Taken over and given up again: a save that did not own it would leave it.
-        QVERIFY(!QFile::exists(lockPath));
     }
 
     // A run killed while removing a stale save lock leaves Qt's helper lock beside it:

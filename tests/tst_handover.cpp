@@ -467,15 +467,6 @@ class TestHandover : public QObject
         QCOMPARE(runSender("123_1"), 0);
         QCOMPARE(m_window->Label1->text(), QStringLiteral("Tessilから取り込み"));
     }
-
-    void onlyTheUser()
-    {
-        const QFileInfo socket(socketFile());
-        QVERIFY(socket.exists());
-        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
-                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-        QCOMPARE(socket.permissions() & others, QFile::Permissions());
-    }
 };
 
 QTEST_MAIN(TestHandover)

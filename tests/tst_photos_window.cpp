@@ -1,8 +1,7 @@
-// Photos through the window: upright through every way a picture comes in, "Open
-// with", a picture too large to hold, and magnifications that put any photo on any
-// paper and survive a restart.
-#include "layout/settings_file.h"
+// Photos through the window: upright through every way a picture comes in, a picture
+// too large to hold, and typed magnifications that put any photo on any paper.
 #include "desktop_events.h"
+#include "layout/settings_file.h"
 #include "paper/paper_view.h"
 #include "picture/picture_service.h"
 #include "picture/preview_area.h"
@@ -26,14 +25,6 @@ const QRgb G = qRgb(0, 255, 0);
 const QRgb B = qRgb(0, 0, 255);
 const QRgb W = qRgb(255, 255, 255);
 
-QList<QByteArray> settingsLines(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll().split('\n');
-}
-
 // Types into the magnification box as a user would and leaves it with Return.
 void typeMagnification(Form1 &w, const QString &text)
 {
@@ -53,13 +44,9 @@ class PhotosWindowTest : public QObject
   private slots:
     void uprightThroughEveryEntrance_data();
     void uprightThroughEveryEntrance();
-    void openWithIgnoresWhatIsNoFile_data();
-    void openWithIgnoresWhatIsNoFile();
     void tooLargeKeepsThePicture();
     void typedMagnificationSizesTheLayout_data();
     void typedMagnificationSizesTheLayout();
-    void typedMagnificationSurvivesARestart();
-    void olderSettingsKeepTheListItem();
 };
 
 void PhotosWindowTest::uprightThroughEveryEntrance_data()
@@ -133,28 +120,6 @@ void PhotosWindowTest::uprightThroughEveryEntrance()
     QCOMPARE(quarterColours(*saved), upright);
 }
 
-void PhotosWindowTest::openWithIgnoresWhatIsNoFile_data()
-{
-    QTest::addColumn<QString>("argument");
-    // clang-format off
-    QTest::newRow("missing file") << "missing.jpg";
-    QTest::newRow("folder")       << "folder";
-    QTest::newRow("two words")    << "qhollin extra";
-    // clang-format on
-}
-
-void PhotosWindowTest::openWithIgnoresWhatIsNoFile()
-{
-    QFETCH(QString, argument);
-    TestWindow home;
-    QVERIFY(QDir().mkpath(home.path("folder")));
-    home.options.argument = argument == "folder" ? home.path("folder") : argument;
-    Form1 &w = home.start();
-    QVERIFY(home.desktop.messages.isEmpty());
-    QVERIFY(w.currentPicture().isNull());
-    QCOMPARE(w.Label1->text(), QString());
-}
-
 void PhotosWindowTest::tooLargeKeepsThePicture()
 {
     TestWindow home;
@@ -218,71 +183,6 @@ void PhotosWindowTest::typedMagnificationSizesTheLayout()
     w.ComboIbai->setCurrentIndex(3);
     QCOMPARE(w.layout().magnification(), QStringLiteral("0.5"));
     QCOMPARE(w.LabelPicsize[2]->text(), QStringLiteral("26.5"));
-}
-
-void PhotosWindowTest::typedMagnificationSurvivesARestart()
-{
-    TestWindow home;
-    const QString ini = home.dataFolder() + "/pelmo.ini";
-    {
-        Form1 &w = home.start();
-        home.desktop.chosenFile = home.write("p.png", filled(200, 100, Qt::darkCyan));
-        w.OpenPictureFile();
-        w.selectPaper(2);
-        typeMagnification(w, "0.12");
-        QCOMPARE(w.layout().magnification(), QStringLiteral("0.12"));
-        w.SaveSettings();
-    }
-    // The list index holds the nearest item for the older reader; the typed value
-    // takes the first of the three last lines.
-    QList<QByteArray> lines = settingsLines(ini);
-    QCOMPARE(lines.size(), 67); // 66 lines and nothing after the last line end
-    QCOMPARE(lines[8], QByteArray("0\r"));
-    QCOMPARE(lines[63], QByteArray("0.12\r"));
-    QCOMPARE(lines[64], QByteArray("\r"));
-    QCOMPARE(lines[65], QByteArray("\r"));
-
-    Form1 &again = home.start();
-    QCOMPARE(again.layout().magnification(), QStringLiteral("0.12"));
-    QCOMPARE(again.ComboIbai->currentText(), QStringLiteral("0.12"));
-    QCOMPARE(again.ComboP->currentIndex(), 2);
-    QCOMPARE(again.LabelPicsize[2]->text(), QStringLiteral("6.3"));
-
-    // Back on a list item, the line is empty again, as older programs write it.
-    again.selectMagnification(13);
-    again.SaveSettings();
-    lines = settingsLines(ini);
-    QCOMPARE(lines[8], QByteArray("13\r"));
-    QCOMPARE(lines[63], QByteArray("\r"));
-}
-
-void PhotosWindowTest::olderSettingsKeepTheListItem()
-{
-    TestWindow home;
-    // A file of the older layout: the magnification is item 13, "1.5", and the last
-    // three lines are empty.
-    SettingsFile::Values values;
-    values.paper = "3";
-    values.magnification = "13";
-    QByteArray bytes = SettingsFile::write(values, 16);
-    QCOMPARE(bytes.count("\r\n"), 66);
-    QVERIFY(writeBytes(home.dataFolder() + "/pelmo.ini", bytes));
-    Form1 &w = home.start();
-    QCOMPARE(w.ComboIbai->currentIndex(), 13);
-    QCOMPARE(w.layout().magnification(), QStringLiteral("1.5"));
-
-    // A typed line that no longer reads as a magnification leaves the item.
-    values.typedMagnification = "abc";
-    bytes = SettingsFile::write(values, 16);
-    QVERIFY(writeBytes(home.dataFolder() + "/pelmo.ini", bytes));
-    QCOMPARE(home.start().layout().magnification(), QStringLiteral("1.5"));
-
-    // A file cut short before its last lines: the list item, or "1.0" without one.
-    const QList<QByteArray> lines = bytes.split('\n');
-    QVERIFY(writeBytes(home.dataFolder() + "/pelmo.ini", lines.mid(0, 9).join('\n') + '\n'));
-    QCOMPARE(home.start().layout().magnification(), QStringLiteral("1.5"));
-    QVERIFY(writeBytes(home.dataFolder() + "/pelmo.ini", lines.mid(0, 6).join('\n') + '\n'));
-    QCOMPARE(home.start().layout().magnification(), QStringLiteral("1.0"));
 }
 
 QTEST_MAIN(PhotosWindowTest)

@@ -1,17 +1,24 @@
-// The session below the window, with no widget at all: the last picture at a start and
-// what may take its place, the picture and caption that come back when a picture fails
-// after it was shown, the hand-over keys, and the picture's size in the layout.
+// The session below the window, with no widget at all: the last picture at a start, what
+// may take its place and what is kept for the next start, the picture and caption that come back
+// when a picture fails after it was shown, the hand-over keys, and the picture's size in the
+// layout.
 #include "layout/layout.h"
 #include "picture/picture_document.h"
 #include "picture/preview_fit.h"
 #include "picture_files.h"
 #include "session/session.h"
+#include "session_run.h"
 #include "suite/handover_request.h"
+#include "suite/handover_server.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace PictureFiles;
 
@@ -29,6 +36,39 @@ QByteArray photoBadPastItsThumbnail()
     return bytes;
 }
 
+// Whether a file was opened since the watch began: the kernel tells, whatever opened it.
+class OpenWatch
+{
+  public:
+    explicit OpenWatch(const QString &path)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          m_watch(m_fd >= 0 ? inotify_add_watch(m_fd, QFile::encodeName(path).constData(),
+                                                IN_OPEN | IN_ACCESS)
+                            : -1)
+    {
+    }
+    ~OpenWatch()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenWatch(const OpenWatch &) = delete;
+    OpenWatch &operator=(const OpenWatch &) = delete;
+
+    bool isWatching() const { return m_watch >= 0; }
+    bool opened()
+    {
+        alignas(inotify_event) char events[4096];
+        m_opened = m_opened || ::read(m_fd, events, sizeof events) > 0;
+        return m_opened;
+    }
+
+  private:
+    int m_fd;
+    int m_watch;
+    bool m_opened = false;
+};
+
 } // namespace
 
 class SessionTest : public QObject
@@ -40,8 +80,11 @@ class SessionTest : public QObject
     void cleanup();
     void startPicture_data();
     void startPicture();
+    void startArgumentThatIsNoFile_data();
+    void startArgumentThatIsNoFile();
     void handoverKeys_data();
     void handoverKeys();
+    void handoverSocketOnlyForTheUser();
 
   private:
     QString data(const QString &name) const { return m_dir->filePath("data/" + name); }
@@ -95,16 +138,18 @@ void SessionTest::startPicture_data()
     QTest::addColumn<QSize>("shown");
     QTest::addColumn<QString>("caption"); // "@": the file's path
     QTest::addColumn<bool>("warned");
+    // The last picture's file is opened only when no picture took its place.
+    QTest::addColumn<bool>("lastRead");
 
     const QByteArray picture = encode(filled(120, 90, Qt::darkMagenta), "PNG");
     // clang-format off
-    QTest::newRow("no argument")              << QString()     << QByteArray() << QSize(200, 100) << LastCaption << false;
-    QTest::newRow("a file that is not there") << "@gone.png"   << QByteArray() << QSize(200, 100) << LastCaption << false;
-    QTest::newRow("a picture file")           << "@new.png"    << picture      << QSize(120, 90)  << "@"         << false;
-    QTest::newRow("the seal maker's file")    << "qhollin"     << picture      << QSize(120, 90)  << "Hollinで作成した判子画像" << false;
-    QTest::newRow("no picture")               << "@text.jpg"   << QByteArray("not a picture") << QSize(200, 100) << LastCaption << true;
-    QTest::newRow("bad past its thumbnail")   << "@camera.jpg" << photoBadPastItsThumbnail()  << QSize(200, 100) << LastCaption << true;
-    QTest::newRow("sibling's file missing")   << "qhollin"     << QByteArray() << QSize(200, 100) << LastCaption << true;
+    QTest::newRow("no argument")              << QString()     << QByteArray() << QSize(200, 100) << LastCaption << false << true;
+    QTest::newRow("a file that is not there") << "@gone.png"   << QByteArray() << QSize(200, 100) << LastCaption << false << true;
+    QTest::newRow("a picture file")           << "@new.png"    << picture      << QSize(120, 90)  << "@"         << false << false;
+    QTest::newRow("the seal maker's file")    << "qhollin"     << picture      << QSize(120, 90)  << "Hollinで作成した判子画像" << false << false;
+    QTest::newRow("no picture")               << "@text.jpg"   << QByteArray("not a picture") << QSize(200, 100) << LastCaption << true << true;
+    QTest::newRow("bad past its thumbnail")   << "@camera.jpg" << photoBadPastItsThumbnail()  << QSize(200, 100) << LastCaption << true << true;
+    QTest::newRow("sibling's file missing")   << "qhollin"     << QByteArray() << QSize(200, 100) << LastCaption << true << true;
     // clang-format on
 }
 
@@ -115,11 +160,15 @@ void SessionTest::startPicture()
     QFETCH(QSize, shown);
     QFETCH(QString, caption);
     QFETCH(bool, warned);
+    QFETCH(bool, lastRead);
     endRunWithLastPicture();
     const bool ownFile = argument.startsWith(u'@');
     const QString path = ownFile ? m_dir->filePath(argument.mid(1)) : argument;
     if (!bytes.isEmpty())
         QVERIFY(writeBytes(ownFile ? path : data(QStringLiteral("qhollin.sys")), bytes));
+
+    OpenWatch watch(data(Handover::SharedFile));
+    QVERIFY(watch.isWatching());
 
     // As the window starts: the saved layout, the argument, then the last picture if none
     // took its place.
@@ -141,6 +190,35 @@ void SessionTest::startPicture()
     // The layout measures the picture it holds.
     QCOMPARE(session->layout().LabelPicsize(0), PreviewFit::trueSizeText(shown.width()));
     QCOMPARE(session->layout().LabelPicsize(1), PreviewFit::trueSizeText(shown.height()));
+    QCOMPARE(watch.opened(), lastRead);
+
+    // The picture shown is the one kept for the next start.
+    QCOMPARE(session->save(), QString());
+    const std::optional<QImage> kept = PictureService::loadPicture(data(Handover::SharedFile));
+    QVERIFY(kept);
+    QCOMPARE(kept->size(), shown);
+}
+
+void SessionTest::startArgumentThatIsNoFile_data()
+{
+    QTest::addColumn<QString>("argument");
+    // clang-format off
+    QTest::newRow("missing file") << "missing.jpg";
+    QTest::newRow("folder")       << "folder";
+    QTest::newRow("two words")    << "qhollin extra";
+    // clang-format on
+}
+
+// "Open with" of what is no picture file brings nothing in, without a word.
+void SessionTest::startArgumentThatIsNoFile()
+{
+    QFETCH(QString, argument);
+    QVERIFY(QDir().mkpath(m_dir->filePath("folder")));
+    SessionRun run(m_dir->filePath("data"),
+                   argument == "folder" ? m_dir->filePath("folder") : argument);
+    QVERIFY(run.saidNothing());
+    QVERIFY(run.picture().isNull());
+    QCOMPARE(run.layout().caption(), QString());
 }
 
 void SessionTest::handoverKeys_data()
@@ -185,6 +263,29 @@ void SessionTest::handoverKeys()
     QCOMPARE(session.layout().LabelPicsize(0), PreviewFit::trueSizeText(shown.width()));
     // A key the table does not hold is no hand-over.
     QVERIFY(!session.handoverCaption(65, 0));
+}
+
+// The hand-over socket is the user's alone: no one else may connect and hand a picture
+// over.
+void SessionTest::handoverSocketOnlyForTheUser()
+{
+    const QString runtime = m_dir->filePath("run");
+    QVERIFY(QDir().mkpath(runtime));
+    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", runtimeBefore); });
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    Session session;
+    session.setDataFolder(m_dir->filePath("data"), true);
+    session.prepareHandover();
+    QVERIFY(session.startHandover(m_dir->filePath("prog/pelmo")));
+    QVERIFY(session.handoverServer()->isListening());
+
+    const QFileInfo socket(session.handoverServer()->socketPath());
+    QVERIFY(socket.exists());
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(socket.permissions() & others, QFile::Permissions());
 }
 
 QTEST_GUILESS_MAIN(SessionTest)

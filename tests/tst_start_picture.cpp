@@ -1,10 +1,8 @@
-// The picture at start-up: the settings come back at once, the last picture only when
-// the start argument brings no picture in its place. A last picture about to be
-// replaced is never read, and one that a failed start picture leaves is shown and kept
-// as before.
+// The picture at start-up as the window shows it: a start picture that fails leaves the
+// last picture shown under the warning and kept as before. Which picture a start takes,
+// and what it keeps, is tested on the session below the window.
 #include "app/main_window.h"
 #include "base/file_stamp.h"
-#include "picture/picture_service.h"
 #include "picture/preview_area.h"
 #include "picture/preview_image.h"
 #include "picture_files.h"
@@ -15,47 +13,11 @@
 #include <QTest>
 #include <QThreadPool>
 
-#include <sys/inotify.h>
-#include <unistd.h>
-
 using namespace PictureFiles;
 
 namespace {
 
 const QString LastCaption = QStringLiteral("前回終了時画像");
-
-// Whether a file was opened since the watch began: the kernel tells, whatever opened it.
-class OpenWatch
-{
-  public:
-    explicit OpenWatch(const QString &path)
-        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
-          m_watch(m_fd >= 0 ? inotify_add_watch(m_fd, QFile::encodeName(path).constData(),
-                                                IN_OPEN | IN_ACCESS)
-                            : -1)
-    {
-    }
-    ~OpenWatch()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    OpenWatch(const OpenWatch &) = delete;
-    OpenWatch &operator=(const OpenWatch &) = delete;
-
-    bool isWatching() const { return m_watch >= 0; }
-    bool opened()
-    {
-        alignas(inotify_event) char events[4096];
-        m_opened = m_opened || ::read(m_fd, events, sizeof events) > 0;
-        return m_opened;
-    }
-
-  private:
-    int m_fd;
-    int m_watch;
-    bool m_opened = false;
-};
 
 } // namespace
 
@@ -109,49 +71,6 @@ class StartPictureTest : public QObject
     {
         m_home.reset();
         QThreadPool::globalInstance()->waitForDone();
-    }
-
-    void lastPictureReadOnlyWhenNotReplaced_data()
-    {
-        QTest::addColumn<QString>("argument");
-        QTest::addColumn<bool>("replaced");
-        // clang-format off
-        QTest::newRow("no argument")            << QString()               << false;
-        QTest::newRow("a file that is not there") << QStringLiteral("gone.png") << false;
-        QTest::newRow("a picture file")         << QStringLiteral("new.png") << true;
-        QTest::newRow("the seal maker's file")  << QStringLiteral("qhollin") << true;
-        // clang-format on
-    }
-
-    void lastPictureReadOnlyWhenNotReplaced()
-    {
-        QFETCH(QString, argument);
-        QFETCH(bool, replaced);
-        endRunWithLastPicture(*m_home);
-        const QImage next = filled(120, 90, Qt::darkMagenta);
-        m_home->write("new.png", next);
-        QVERIFY(writeBytes(dataFile("qhollin.sys"), encode(next, "PNG")));
-        OpenWatch watch(dataFile(Handover::SharedFile));
-        QVERIFY(watch.isWatching());
-
-        m_home->options.argument = argument == "qhollin" ? argument : m_home->path(argument);
-        if (argument.isEmpty())
-            m_home->options.argument.clear();
-        Form1 &w = m_home->start();
-        QCOMPARE(watch.opened(), !replaced);
-        QCOMPARE(w.currentPicture().size(), replaced ? QSize(120, 90) : QSize(200, 100));
-        const QString caption = argument == "qhollin" ? QStringLiteral("Hollinで作成した判子画像")
-                                : replaced            ? m_home->path(argument)
-                                                      : LastCaption;
-        QCOMPARE(w.Label1->text(), caption);
-        QVERIFY(m_home->desktop.messages.isEmpty());
-
-        // The picture shown is the one kept for the next start.
-        w.queryUnload();
-        const std::optional<QImage> kept =
-            PictureService::loadPicture(dataFile(Handover::SharedFile));
-        QVERIFY(kept);
-        QCOMPARE(kept->size(), replaced ? QSize(120, 90) : QSize(200, 100));
     }
 
     // A start picture that cannot be read, at once or only once its thumbnail was shown:
