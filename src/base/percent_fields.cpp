@@ -36,4 +36,11 @@ std::optional<QList<QList<QByteArray>>> lines(const QByteArray &bytes, const QBy
     return out;
 }
 
+std::optional<bool> flag(const QByteArray &field)
+{
+    if (field == "0" || field == "1")
+        return field == "1";
+    return std::nullopt;
+}
+
 } // namespace PercentFields

@@ -14,6 +14,9 @@ QByteArray encoded(const QString &text);
 // A field must be what encoded() makes of a text: no byte outside printable ASCII.
 std::optional<QString> decoded(const QByteArray &field);
 
+// A yes-or-no field: "1" or "0", nothing else.
+std::optional<bool> flag(const QByteArray &field);
+
 // The lines after the header line, each split at its tabs; none when the header is another
 // or a line does not end in CR LF (a cut-off file is damaged).
 std::optional<QList<QList<QByteArray>>> lines(const QByteArray &bytes, const QByteArray &header);

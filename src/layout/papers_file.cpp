@@ -51,15 +51,15 @@ std::optional<Row> rowFrom(const QList<QByteArray> &fields, int first)
         if (!texts[i] || (i > 0 && texts[i]->size() > LongestText))
             return std::nullopt;
     }
-    const QByteArray &turned = fields[first + 6];
-    if (turned != "0" && turned != "1")
+    const std::optional<bool> turned = PercentFields::flag(fields[first + 6]);
+    if (!turned)
         return std::nullopt;
     row.key = *texts[0];
     for (int c = 0; c < PaperCorrections::Columns; ++c)
         row.texts[c] = *texts[1 + c];
     row.scale[0] = *texts[4];
     row.scale[1] = *texts[5];
-    row.upsideDown = turned == "1";
+    row.upsideDown = *turned;
     return row;
 }
 
@@ -80,9 +80,10 @@ std::optional<Contents> parse(const QByteArray &bytes)
             const std::optional<int> width = whole(fields[2]);
             const std::optional<int> height = whole(fields[3]);
             const std::optional<int> flap = whole(fields[4]);
-            if (!name || !width || !height || !flap || (fields[5] != "0" && fields[5] != "1"))
+            const std::optional<bool> across = PercentFields::flag(fields[5]);
+            if (!name || !width || !height || !flap || !across)
                 return std::nullopt;
-            contents.user.append({*name, *width, *height, *flap, fields[5] == "1"});
+            contents.user.append({*name, *width, *height, *flap, *across});
         } else if (kind == "shared") {
             const std::optional<Row> row = rowFrom(fields, 1);
             if (!row)

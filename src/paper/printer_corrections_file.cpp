@@ -31,13 +31,7 @@ struct Printer
 
 using PercentFields::decoded;
 using PercentFields::encoded;
-
-std::optional<bool> flag(const QByteArray &field)
-{
-    if (field == "0" || field == "1")
-        return field == "1";
-    return std::nullopt;
-}
+using PercentFields::flag;
 
 std::optional<PaperLine> paperLine(const QList<QByteArray> &fields, int &paper)
 {
