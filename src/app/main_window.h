@@ -246,7 +246,6 @@ class Form1 : public QWidget
     // Pictures (main_window_pictures.cpp).
     // Loads the picture the start argument names, or else the last picture.
     void handleStartArgument();
-    void restoreLastPicture();
     // The picture's changes shown in the preview and on the paper.
     void connectPicture();
     // The size of the icon choices a picture file may offer, or 0 for none.

@@ -34,19 +34,13 @@ int smallIconSize(const QWidget *widget)
 
 void Form1::handleStartArgument()
 {
-    const Session::Tried tried = m_session->openStartArgument(m_options.argument, iconSize(true));
-    // The last picture is read only now, when no picture took its place, and before a
-    // warning, which the window then shows over it as it always did.
-    if (m_session->lastPictureDue())
-        restoreLastPicture();
-    warnLoadFailure(tried.failure, tried.path);
-}
-
-void Form1::restoreLastPicture()
-{
-    // A missing or unreadable last picture keeps the current one; the fit runs anyway.
-    if (!m_session->restoreLastPicture())
+    const Session::StartPicture start =
+        m_session->openStartPicture(m_options.argument, iconSize(true));
+    // A missing or unreadable last picture keeps the current one; the fit runs anyway. A
+    // warning shows over the last picture, as it always did.
+    if (start.lastPictureMissing)
         FitPreview();
+    warnLoadFailure(start.failure, start.path);
 }
 
 void Form1::connectPicture()

@@ -169,6 +169,15 @@ Session::Tried Session::openStartArgument(const QString &argument, int iconSize)
     return tried;
 }
 
+Session::StartPicture Session::openStartPicture(const QString &argument, int iconSize)
+{
+    StartPicture start;
+    static_cast<Tried &>(start) = openStartArgument(argument, iconSize);
+    if (m_lastPictureDue)
+        start.lastPictureMissing = !restoreLastPicture();
+    return start;
+}
+
 std::optional<QString> Session::handoverCaption(int keyCode, int shift) const
 {
     if (!m_dataFolderUsable || !QFileInfo::exists(dataFile(Handover::SuiteMarker)))

@@ -100,6 +100,14 @@ class Session : public QObject
         PictureService::Failure failure = PictureService::Failure::None;
     };
     Tried openStartArgument(const QString &argument, int iconSize);
+    // The picture a start shows: the start argument's, and only when none came in in its
+    // place, the last picture. lastPictureMissing: the last picture was due and could not
+    // be read.
+    struct StartPicture : Tried
+    {
+        bool lastPictureMissing = false;
+    };
+    StartPicture openStartPicture(const QString &argument, int iconSize);
     // A hand-over request's key: the caption of a key taken now (the suite is there).
     std::optional<QString> handoverCaption(int keyCode, int shift) const;
     // The shared file a sibling just wrote, complete before this returns (the sender is
