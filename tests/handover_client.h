@@ -45,8 +45,7 @@ inline Exchange exchange(const QString &socketPath, const QByteArray &bytes)
         return result;
     socket.write(bytes);
     socket.flush();
-    (void)QTest::qWaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; },
-                          10000);
+    (void)QTest::qWaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; }, 10000);
     result.answer += socket.readAll();
     result.closedByProgram = socket.state() == QLocalSocket::UnconnectedState;
     return result;

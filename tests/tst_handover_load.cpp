@@ -1,6 +1,7 @@
 // Many hand-over requests over the real socket, taken by a run below the window: a
-// thousand in a row and twenty at once. Every one is answered, each one is handled completely (the picture loaded and
-// fitted, the caption set) before its answer, and the program's memory stays flat.
+// thousand in a row and twenty at once. Every one is answered, each one is handled completely (the
+// picture loaded and fitted, the caption set) before its answer, and the program's memory stays
+// flat.
 #include "handover_run.h"
 #include "suite/handover_request.h"
 #include "suite/handover_server.h"

@@ -78,8 +78,8 @@ class HandoverRequestsTest : public QObject
         qputenv("XDG_DATA_HOME", m_home->path().toUtf8());
         const QString runtime = m_home->filePath("run");
         QVERIFY(QDir().mkpath(runtime));
-        QVERIFY(QFile::setPermissions(runtime,
-                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(
+            QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
         m_run = start();
         QVERIFY(m_run->server() && m_run->server()->isListening());

@@ -4,7 +4,6 @@
 #include "base/file_stamp.h"
 #include "layout/settings_file.h"
 #include "picture/picture_service.h"
-#include "picture/quarter_turn.h"
 #include "picture_files.h"
 #include "session_run.h"
 #include "settings_text.h"
@@ -134,7 +133,7 @@ class SavedFilesTest : public QObject
         } else if (change == "removed") {
             QVERIFY(QFile::remove(dataFile(LastPicture)));
         } else if (change == "turned") {
-            run.session->picture().replace(QuarterTurn::turnClockwise(run.picture()));
+            QCOMPARE(run.session->turnPicture(0, {}), Session::Turned::Done);
         } else if (change == "opened") {
             QVERIFY(pattern(50, 20, Qt::cyan).save(sibling));
             QCOMPARE(run.session->openPictureFile(sibling, 0), PictureService::Failure::None);
