@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QString>
 #include <QtEndian>
 
@@ -31,6 +32,18 @@ inline QImage filled(int w, int h, QColor colour, QImage::Format format = QImage
 {
     QImage image(w, h, format);
     image.fill(colour);
+    return image;
+}
+
+// Opaque pixels of random colours, the same for the same seed: every pixel tells where it
+// came from.
+inline QImage noise(int w, int h, quint32 seed)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, random.generate() | 0xff000000u);
     return image;
 }
 

@@ -4,7 +4,6 @@
 // the data folder, the first paper and magnification, the saved layout, the start
 // argument, then the last picture if nothing took its place; at the end, the save.
 #include "layout/layout.h"
-#include "layout/layout_rules.h"
 #include "picture/picture_document.h"
 #include "session/session.h"
 
@@ -22,9 +21,7 @@ struct SessionRun
         const bool usable = QFileInfo(dataFolder).isDir() ||
                             (!QFileInfo::exists(dataFolder) && QDir().mkpath(dataFolder));
         session->setDataFolder(dataFolder, usable);
-        session->layout().selectMagnification(LayoutRules::DefaultMagnificationItem);
-        session->choosePaper(0);
-        session->restoreSavedLayout(&warning);
+        session->restoreLastRun(&warning);
         tried = session->openStartArgument(argument, 0);
         if (session->lastPictureDue())
             session->restoreLastPicture();

@@ -5,13 +5,11 @@
 // The writer is this test program itself, started again with PELMO_CRASH_WRITER naming
 // the home: a real session, as the window runs it, that saves two different states in
 // turn, as fast as it can, until it is killed.
-#include "layout/saved_files.h"
 #include "layout/settings_file.h"
 #include "paper/paper_catalogue.h"
 #include "session_run.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -48,6 +46,12 @@ QString home;
 QString dataFolder()
 {
     return home + QStringLiteral("/pelmo");
+}
+
+// The program's folder, named as its data folder is.
+QString programFolder()
+{
+    return home + QStringLiteral("/prog/pelmo");
 }
 
 void apply(Session &session, const State &state)
@@ -150,12 +154,11 @@ void CrashSafetyTest::killedWhileSaving()
         }
 
         // It starts again, and shows what the settings say.
-        const QDateTime startedAt = QDateTime::currentDateTime();
         SessionRun run(dataFolder());
         QVERIFY2(run.saidNothing(), qPrintable(where + ": " + run.warning));
         // A save cut short leaves no temporary file behind, however large: the next
-        // start clears them, as the window does once it is first painted.
-        SavedFiles::removeLeftovers(dataFolder(), startedAt);
+        // start clears them once its front end is up.
+        run.session->finishStart(programFolder());
         const auto leftover = [] {
             const QStringList entries = QDir(dataFolder()).entryList(QDir::Files);
             for (const QString &entry : entries) {

@@ -1,6 +1,6 @@
 // The data folder's files as other programs and people may leave them: a pipe or a
-// link in a file's place, a folder in the way, a folder the program may not write, and
-// the temporary files of a run killed while saving.
+// link in a file's place, a folder in the way, a folder the program may not write. (The
+// temporary files of a run killed while saving: tested below the window.)
 #include "layout/settings_file.h"
 #include "ordinary_user.h"
 #include "picture_files.h"
@@ -13,8 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QLockFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -192,83 +190,6 @@ class DataFolderFilesTest : public QObject
         QCOMPARE(contentOf(elsewhere), QByteArray("keep me\r\n"));
         QVERIFY(isPlainFile(data(name)));
         QVERIFY(contentOf(data(name)) != QByteArray("keep me\r\n"));
-    }
-
-    // A run killed while saving leaves its temporary files; the next start removes
-    // them, and only them.
-    void leftoversOfAKilledRun()
-    {
-        const QStringList leftovers = {"pelmo.sys.Ab12Cd", "pelmo.ini.x9Y8z7", "qsprtpelmo.QQQQQQ"};
-        const QStringList others = {"pelmo.sys.bak", "notes.Ab12Cd", "pelmo.sys.Ab12Cd7",
-                                    "pelmo.sys", "qhollin.sys.Ab12Cd"};
-        const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
-        for (const QString &name : leftovers + others) {
-            QFile file(data(name));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("x");
-            QVERIFY(file.flush()); // a later write would set the time again
-            QVERIFY(file.setFileTime(hourAgo, QFileDevice::FileModificationTime));
-        }
-        // Made after this program started: another program's save in progress.
-        const QString fresh = data("pelmo.ini.Fresh1");
-        {
-            QFile file(fresh);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(3600),
-                                     QFileDevice::FileModificationTime));
-        }
-
-        auto window = start();
-        // Removed once the window has been painted.
-        for (const QString &name : leftovers)
-            QTRY_VERIFY2(!QFile::exists(data(name)), qPrintable(name));
-        for (const QString &name : others)
-            QVERIFY2(QFile::exists(data(name)), qPrintable(name));
-        QVERIFY(QFile::exists(fresh));
-    }
-
-    // A run killed while removing a stale save lock leaves Qt's helper lock beside it:
-    // the next start clears it when its program is gone, never while one holds it.
-    void helperLockOfAKilledRun_data()
-    {
-        QTest::addColumn<bool>("ownerAlive");
-        // clang-format off
-        QTest::newRow("its program is gone")    << false;
-        QTest::newRow("its program is running") << true;
-        // clang-format on
-    }
-
-    void helperLockOfAKilledRun()
-    {
-        QFETCH(bool, ownerAlive);
-        const QString helperPath = data("pelmo.lock.rmlock");
-        QLockFile held(helperPath);
-        if (ownerAlive) {
-            QVERIFY(held.tryLock(0));
-        } else {
-            // The lock file of a program that has ended: its number, name and host.
-            QProcess ended;
-            ended.start("true", QStringList());
-            QVERIFY(ended.waitForFinished());
-            const qint64 pid = ended.processId() > 0 ? ended.processId() : 999999;
-            QFile file(helperPath);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray::number(pid) + "\npelmo\n" +
-                       QSysInfo::machineHostName().toUtf8() + '\n');
-        }
-
-        // A temporary file of the same killed run tells when the clean-up has run.
-        const QString leftover = data("pelmo.sys.Ab12Cd");
-        {
-            QFile file(leftover);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
-                                     QFileDevice::FileModificationTime));
-        }
-
-        auto window = start();
-        QTRY_VERIFY(!QFile::exists(leftover));
-        QCOMPARE(QFile::exists(helperPath), ownerAlive);
     }
 
     // Whatever keeps the files from being written, the user hears of it once as the

@@ -1,6 +1,8 @@
-// Pictures handed over by sibling programs while the program runs: the real local
-// socket, the real pelmo-send, the shared file and the suite marker.
+// Pictures handed over by sibling programs while the window is open: the window brought
+// to the front, the sender's token, the hand-over keys pressed in the window, and the
+// sender once the window has closed. (The requests themselves: tested below the window.)
 #include "base/data_folder.h"
+#include "handover_client.h"
 #include "suite/handover_request.h"
 #include "suite/handover_server.h"
 #include "test_window.h"
@@ -11,26 +13,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QProcess>
-#include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
 namespace {
-
-const QString SenderProgram = QStringLiteral(PELMO_BINARY_DIR "/pelmo/pelmo-send");
-
-QByteArray withLength(quint32 length, const QByteArray &payload)
-{
-    QByteArray bytes = Handover::frame(QByteArray());
-    bytes[0] = char(length & 0xff);
-    bytes[1] = char((length >> 8) & 0xff);
-    bytes[2] = char((length >> 16) & 0xff);
-    bytes[3] = char((length >> 24) & 0xff);
-    return bytes + payload;
-}
 
 class KeyEater : public QObject
 {
@@ -41,14 +28,9 @@ class KeyEater : public QObject
     }
 };
 
-// What a raw client got back, and whether the program closed the connection.
-struct Exchange
-{
-    QByteArray answer;
-    bool closedByProgram = false;
-};
-
 } // namespace
+
+using namespace HandoverClient;
 
 class TestHandover : public QObject
 {
@@ -80,46 +62,26 @@ class TestHandover : public QObject
         QVERIFY(picture.save(dataFile(Handover::SharedFile), "PNG"));
     }
 
-    // Sends raw bytes and waits until the program has closed the connection.
     Exchange exchange(const QByteArray &bytes)
     {
-        Exchange result;
-        QLocalSocket socket;
-        connect(&socket, &QLocalSocket::readyRead, this,
-                [&] { result.answer += socket.readAll(); });
-        socket.connectToServer(socketFile());
-        if (!socket.waitForConnected(5000))
-            return result;
-        socket.write(bytes);
-        socket.flush();
-        (void)QTest::qWaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; },
-                              10000);
-        result.answer += socket.readAll();
-        result.closedByProgram = socket.state() == QLocalSocket::UnconnectedState;
-        return result;
+        return HandoverClient::exchange(socketFile(), bytes);
     }
 
-    // Runs the sender without blocking the window's thread.
+    // pelmo-send; captionAtExit: the caption and the measured picture as it ends.
     int runSender(const QString &text, QString *errorText = nullptr,
                   QString *captionAtExit = nullptr,
                   const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
     {
-        QProcess sender;
-        sender.setProcessEnvironment(env);
-        connect(&sender, &QProcess::finished, this, [&] {
-            if (captionAtExit)
-                *captionAtExit =
-                    m_window->Label1->text() + u'/' +
-                    (m_window->currentPicture().isNull() ? QStringLiteral("none")
-                                                         : m_window->LabelPicsize[0]->text());
-        });
-        sender.start(SenderProgram, {text});
-        if (!sender.waitForStarted(5000))
-            return -1;
-        (void)QTest::qWaitFor([&] { return sender.state() == QProcess::NotRunning; }, 20000);
-        if (errorText)
-            *errorText = QString::fromUtf8(sender.readAllStandardError());
-        return sender.exitStatus() == QProcess::NormalExit ? sender.exitCode() : -1;
+        return HandoverClient::runSender(
+            text, errorText,
+            [&] {
+                if (captionAtExit)
+                    *captionAtExit =
+                        m_window->Label1->text() + u'/' +
+                        (m_window->currentPicture().isNull() ? QStringLiteral("none")
+                                                             : m_window->LabelPicsize[0]->text());
+            },
+            env);
     }
 
   private slots:
@@ -143,76 +105,6 @@ class TestHandover : public QObject
         m_home.reset();
         // Hand-overs never ask the user anything.
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
-    }
-
-    void payloads_data()
-    {
-        QTest::addColumn<QByteArray>("payload");
-        QTest::addColumn<bool>("marker");
-        QTest::addColumn<QString>("caption"); // "" when nothing is taken
-        // clang-format off
-        QTest::newRow("Tessil")                 << QByteArray("123_1")               << true  << "Tessilから取り込み";
-        QTest::newRow("Corvad")                 << QByteArray("122_1")               << true  << "Corvadから取り込み";
-        QTest::newRow("Hollin")                 << QByteArray("121_1")               << true  << "Hollinから取り込み";
-        QTest::newRow("trailing NUL")           << QByteArray("123_1\0", 6)          << true  << "Tessilから取り込み";
-        QTest::newRow("blanks")                 << QByteArray(" 123 _ 1")            << true  << "Tessilから取り込み";
-        QTest::newRow("no shift")               << QByteArray("123_0")               << true  << "";
-        QTest::newRow("shift and ctrl")         << QByteArray("123_3")               << true  << "";
-        QTest::newRow("other key")              << QByteArray("124_1")               << true  << "";
-        QTest::newRow("idle text")              << QByteArray("SEND")                << true  << "";
-        QTest::newRow("no separator")           << QByteArray("1231")                << true  << "";
-        QTest::newRow("beyond 16 bits")         << QByteArray("65659_1")             << true  << "";
-        QTest::newRow("shift beyond 16 bits")   << QByteArray("123_65537")           << true  << "";
-        QTest::newRow("empty")                  << QByteArray()                      << true  << "";
-        QTest::newRow("binary")                 << QByteArray("\xff\xfe\x00\x01", 4) << true  << "";
-        QTest::newRow("marker missing")         << QByteArray("123_1")               << false << "";
-        QTest::newRow("marker missing, Hollin") << QByteArray("121_1")               << false << "";
-        // clang-format on
-    }
-
-    void payloads()
-    {
-        QFETCH(QByteArray, payload);
-        QFETCH(bool, marker);
-        QFETCH(QString, caption);
-        setMarker(marker);
-        const Exchange result = exchange(Handover::frame(payload));
-        // Every complete request is answered, taken or not.
-        QVERIFY(result.closedByProgram);
-        QCOMPARE(result.answer, Handover::answer());
-        QCOMPARE(m_window->Label1->text(), caption);
-        if (caption.isEmpty()) {
-            QVERIFY(m_window->currentPicture().isNull());
-        } else {
-            QCOMPARE(m_window->currentPicture().size(), QSize(64, 48));
-            QCOMPARE(m_window->LabelPicsize[0]->text(), QStringLiteral("16.9"));
-            QCOMPARE(m_window->LabelPicsize[1]->text(), QStringLiteral("12.7"));
-            QCOMPARE(m_window->LabelPicsize[2]->text(), QStringLiteral("16.9"));
-        }
-    }
-
-    // The sender is released only once the picture is in: at its exit the caption
-    // and the picture are already the new ones.
-    void sender_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("caption");
-        // The caption and the measured picture as the sender ends.
-        // clang-format off
-        QTest::newRow("Tessil")  << "123_1" << "Tessilから取り込み/16.9";
-        QTest::newRow("Corvad")  << "122_1" << "Corvadから取り込み/16.9";
-        QTest::newRow("Hollin")  << "121_1" << "Hollinから取り込み/16.9";
-        QTest::newRow("ignored") << "124_1" << "/none";
-        // clang-format on
-    }
-
-    void sender()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, caption);
-        QString captionAtExit = QStringLiteral("(not finished)");
-        QCOMPARE(runSender(text, nullptr, &captionAtExit), 0);
-        QCOMPARE(captionAtExit, caption);
     }
 
     // A request taken brings the window to the front, with the activation token the
@@ -309,74 +201,6 @@ class TestHandover : public QObject
         QVERIFY2(error.contains(QStringLiteral("起動していません")), qPrintable(error));
     }
 
-    void refusedRequests_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        // clang-format off
-        QTest::newRow("larger than 64 KiB")   << withLength(64 * 1024 + 1, "123_1");
-        QTest::newRow("4 GiB")                << withLength(0xffffffffu, "123_1");
-        QTest::newRow("cut off")              << withLength(10, "123_1");
-        QTest::newRow("cut off in the count") << QByteArray("\x05\x00", 2);
-        // clang-format on
-    }
-
-    void refusedRequests()
-    {
-        QFETCH(QByteArray, bytes);
-        HandoverServer *server = m_window->handoverServer();
-        server->setReadTimeout(100);
-        QSignalSpy dropped(server, &HandoverServer::requestDropped);
-        const Exchange result = exchange(bytes);
-        QVERIFY(result.closedByProgram);
-        QCOMPARE(result.answer, QByteArray());
-        QCOMPARE(dropped.count(), 1);
-        QCOMPARE(m_window->Label1->text(), QString());
-        QVERIFY(m_window->currentPicture().isNull());
-        // The server goes on serving.
-        QCOMPARE(exchange(Handover::frame("123_1")).answer, Handover::answer());
-        QCOMPARE(m_window->Label1->text(), QStringLiteral("Tessilから取り込み"));
-    }
-
-    void stalledConnection()
-    {
-        HandoverServer *server = m_window->handoverServer();
-        server->setReadTimeout(300);
-        QLocalSocket stalled;
-        stalled.connectToServer(socketFile());
-        QVERIFY(stalled.waitForConnected(5000));
-        stalled.write(withLength(5, "12"));
-        stalled.flush();
-        // While it hangs, the window still serves others.
-        QCOMPARE(runSender("122_1"), 0);
-        QCOMPARE(m_window->Label1->text(), QStringLiteral("Corvadから取り込み"));
-        QTRY_COMPARE(stalled.state(), QLocalSocket::UnconnectedState);
-        QCOMPARE(stalled.readAll(), QByteArray());
-    }
-
-    void unreadableSharedFile_data()
-    {
-        QTest::addColumn<QByteArray>("content"); // "" removes the file
-        // clang-format off
-        QTest::newRow("missing") << QByteArray();
-        QTest::newRow("damaged") << QByteArray("\x89PNG\r\n\x1a\n broken");
-        // clang-format on
-    }
-
-    void unreadableSharedFile()
-    {
-        QFETCH(QByteArray, content);
-        QCOMPARE(runSender("123_1"), 0);
-        QFile::remove(dataFile(Handover::SharedFile));
-        if (!content.isEmpty()) {
-            QFile file(dataFile(Handover::SharedFile));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(content);
-        }
-        QCOMPARE(runSender("122_1"), 0);
-        QCOMPARE(m_window->Label1->text(), QStringLiteral("Tessilから取り込み"));
-        QCOMPARE(m_window->currentPicture().size(), QSize(64, 48));
-    }
-
     void keys_data()
     {
         QTest::addColumn<int>("key");
@@ -419,53 +243,6 @@ class TestHandover : public QObject
         QCOMPARE(m_window->Label1->text(), caption);
         QCOMPARE(m_window->currentPicture().isNull(), caption.isEmpty());
         QCOMPARE(m_window->TextImg1Ichi[0]->text(), before);
-    }
-
-    void secondProgram()
-    {
-        // A second program on the same data folder leaves the socket to the first.
-        auto second = start();
-        QSignalSpy started(second->handoverServer(), &HandoverServer::started);
-        QTRY_COMPARE(started.count(), 1);
-        QCOMPARE(started[0][0].toBool(), false);
-        QVERIFY(!second->handoverServer()->isListening());
-        QVERIFY(m_window->handoverServer()->isListening());
-        QCOMPARE(runSender("121_1"), 0);
-        QCOMPARE(m_window->Label1->text(), QStringLiteral("Hollinから取り込み"));
-        QCOMPARE(second->Label1->text(), QString());
-    }
-
-    void staleSocketFile()
-    {
-        // What a crashed run leaves: a socket file nobody answers on.
-        m_window->queryUnload();
-        m_window.reset();
-        {
-            QFile leftover(socketFile());
-            QVERIFY(leftover.open(QIODevice::WriteOnly));
-        }
-        m_window = start();
-        QTRY_VERIFY(m_window->handoverServer()->isListening());
-        QCOMPARE(runSender("123_1"), 0);
-        QCOMPARE(m_window->Label1->text(), QStringLiteral("Tessilから取り込み"));
-    }
-
-    void emptyOwnerLock()
-    {
-        // A run killed as it made the socket's lock file leaves it empty, naming no
-        // program: the next program serves all the same.
-        m_window->queryUnload();
-        m_window.reset();
-        {
-            QFile lock(socketFile() + ".lock");
-            QVERIFY(lock.open(QIODevice::WriteOnly));
-            QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-60),
-                                     QFileDevice::FileModificationTime));
-        }
-        m_window = start();
-        QTRY_VERIFY(m_window->handoverServer()->isListening());
-        QCOMPARE(runSender("123_1"), 0);
-        QCOMPARE(m_window->Label1->text(), QStringLiteral("Tessilから取り込み"));
     }
 };
 

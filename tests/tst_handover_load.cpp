@@ -1,15 +1,17 @@
-// Many hand-over requests over the real socket: a thousand in a row and twenty at
-// once. Every one is answered, each one is handled completely (the picture loaded and
-// fitted, the caption set) before its answer, and the program's memory stays flat.
+// Many hand-over requests over the real socket, taken by a run below the window: a
+// thousand in a row and twenty at once. Every one is answered, each one is handled completely (the
+// picture loaded and fitted, the caption set) before its answer, and the program's memory stays
+// flat.
+#include "handover_run.h"
 #include "suite/handover_request.h"
 #include "suite/handover_server.h"
-#include "test_window.h"
 
 #include <QFile>
-#include <QLabel>
 #include <QLocalSocket>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <memory>
 #include <unistd.h>
 
@@ -72,30 +74,34 @@ class HandoverLoadTest : public QObject
     void twentyAtOnce();
 
   private:
-    QString socketPath() const { return m_window->handoverServer()->socketPath(); }
+    QString socketPath() const { return m_run->server()->socketPath(); }
+    QString path(const QString &name) const { return m_home->filePath(name); }
 
-    std::unique_ptr<TestWindow> m_home;
-    Form1 *m_window = nullptr;
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<HandoverRun> m_run;
 };
 
 void HandoverLoadTest::init()
 {
-    m_home = std::make_unique<TestWindow>();
-    m_window = &m_home->start();
-    QTRY_VERIFY(m_window->handoverServer() && m_window->handoverServer()->isListening());
+    m_home = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_DATA_HOME", m_home->path().toUtf8());
+    m_run = std::make_unique<HandoverRun>(path("prog/pelmo"));
+    m_run->finishStart();
+    QVERIFY(m_run->server() && m_run->server()->isListening());
 
-    QFile marker(m_home->path("pelmo/qapp5m.sys"));
+    QFile marker(path("pelmo/qapp5m.sys"));
     QVERIFY(marker.open(QIODevice::WriteOnly));
     // Large enough that keeping one copy per request would show in the memory.
     QImage picture(300, 200, QImage::Format_RGB32);
     picture.fill(QColor(200, 120, 40));
-    QVERIFY(picture.save(m_home->path("pelmo/pelmo.sys"), "PNG"));
+    QVERIFY(picture.save(path("pelmo/pelmo.sys"), "PNG"));
 }
 
 void HandoverLoadTest::cleanup()
 {
-    m_window = nullptr;
+    m_run.reset();
     m_home.reset();
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 void HandoverLoadTest::thousandInARow()
@@ -105,16 +111,17 @@ void HandoverLoadTest::thousandInARow()
         // Measured once the first requests have brought every cache to its size.
         if (i == 200)
             settled = residentBytes();
-        m_window->layout().setCaption(QString());
+        m_run->layout().setCaption(QString());
         Sender sender;
         QVERIFY2(sender.send(socketPath(), Requests[i % 3]), qPrintable(QString::number(i)));
         QVERIFY2(sender.waitForAnswer(), qPrintable(QString::number(i)));
         QCOMPARE(sender.answer, Handover::answer());
         // Handled completely before the answer.
-        QCOMPARE(m_window->Label1->text(), Captions[i % 3]);
-        QCOMPARE(m_window->currentPicture().size(), QSize(300, 200));
+        QCOMPARE(m_run->caption(), Captions[i % 3]);
+        QCOMPARE(m_run->picture().size(), QSize(300, 200));
     }
-    QCOMPARE(m_home->desktop.messages.size(), 0);
+    // Nothing was said to the user.
+    QVERIFY(m_run->saidNothing());
 #if defined(__SANITIZE_ADDRESS__)
     // AddressSanitizer holds freed memory back on purpose; its leak check stands in.
     Q_UNUSED(settled);
@@ -139,10 +146,10 @@ void HandoverLoadTest::twentyAtOnce()
         QVERIFY(sender->waitForAnswer());
         QCOMPARE(sender->answer, Handover::answer());
     }
-    QVERIFY(Captions[0] == m_window->Label1->text() || Captions[1] == m_window->Label1->text() ||
-            Captions[2] == m_window->Label1->text());
-    QVERIFY(m_window->handoverServer()->isListening());
+    const QString caption = m_run->caption();
+    QVERIFY(Captions[0] == caption || Captions[1] == caption || Captions[2] == caption);
+    QVERIFY(m_run->server()->isListening());
 }
 
-QTEST_MAIN(HandoverLoadTest)
+QTEST_GUILESS_MAIN(HandoverLoadTest)
 #include "tst_handover_load.moc"

@@ -29,8 +29,7 @@ class MainWindowTest : public QObject
     void cleanup();
     void firstStart();
     void magnificationList();
-    void dataFolderFromProgramFolder();
-    void dataFolderThatCannotBeMade();
+    void dataFolderThatCannotBeMadeIsSaid();
     void paperGeometry();
     void paperFields();
     void paperChangeKeepsScreenPosition();
@@ -132,24 +131,9 @@ void MainWindowTest::magnificationList()
     QCOMPARE(w->ComboIbai->itemText(18), QStringLiteral("2.0"));
 }
 
-void MainWindowTest::dataFolderFromProgramFolder()
-{
-    const QString expected = m_home->path("pelmo");
-    QVERIFY(!QFileInfo::exists(expected));
-    {
-        auto w = makeWindow();
-        QCOMPARE(w->dataFolder(), expected);
-        QVERIFY(QFileInfo(expected).isDir());
-        QVERIFY(w->dataFolderUsable());
-    }
-    // A second start finds the folder and goes on without a word.
-    auto again = makeWindow();
-    QCOMPARE(again->dataFolder(), expected);
-    QVERIFY(again->dataFolderUsable());
-    QVERIFY(m_home->desktop.messages.isEmpty());
-}
-
-void MainWindowTest::dataFolderThatCannotBeMade()
+// A data folder that cannot be made is said once, over the window, which then runs
+// without it. (Where the folder is and when it can be made: tested below the window.)
+void MainWindowTest::dataFolderThatCannotBeMadeIsSaid()
 {
     QFile blocker(m_home->path("pelmo"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
@@ -157,15 +141,10 @@ void MainWindowTest::dataFolderThatCannotBeMade()
     blocker.close();
 
     auto w = makeWindow();
-    QVERIFY(!w->dataFolderUsable());
     QCOMPARE(m_home->desktop.messages.size(), 1);
     QVERIFY(m_home->desktop.messages.first().text.contains(
         QStringLiteral("設定を保存せずに起動します")));
-    // The program still runs: the paper is laid out, and the blocking file is untouched.
-    QCOMPARE(w->layout().LabelSize(0), QStringLiteral("210"));
-    w->close();
-    QVERIFY(blocker.open(QIODevice::ReadOnly));
-    QCOMPARE(blocker.readAll(), QByteArray("not a folder"));
+    QVERIFY(w->isVisible());
 }
 
 // The catalogue's layout of each paper is checked on its own; here, that the window

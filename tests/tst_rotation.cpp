@@ -1,46 +1,28 @@
 #include "paper/paper_view.h"
 #include "picture/preview_area.h"
-#include "picture/quarter_turn.h"
 #include "test_window.h"
 #include "widgets/limited_line_edit.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QRandomGenerator>
 #include <QTest>
 
 using namespace PictureFiles;
 
-// The quarter turn clockwise: its pixel mapping, transparency, the fit afterwards and
-// the progress line.
+// The quarter turn clockwise in the window: the picture shown, the fit afterwards and
+// the progress line. (The turn's pixels: tested below the window.)
 class RotationTest : public QObject
 {
     Q_OBJECT
 
   private slots:
     void threeByTwo();
-    void fourTurnsRestoreEveryPixel_data();
-    void fourTurnsRestoreEveryPixel();
-    void transparentPartsTurnBlack_data();
-    void transparentPartsTurnBlack();
     void fitFollowsTheTurn();
     void noPictureDoesNothing();
-    void bandsDoNotChangeTheResult_data();
-    void bandsDoNotChangeTheResult();
     void progressLineMovesDown();
 };
 
 namespace {
-
-QImage noise(int w, int h, quint32 seed)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    QRandomGenerator random(seed);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, random.generate() | 0xff000000u);
-    return image;
-}
 
 void turn(Form1 &w)
 {
@@ -73,70 +55,6 @@ void RotationTest::threeByTwo()
     // The preview and the paper show the turned picture itself, not a copy.
     QCOMPARE(w.Picture1->imageSource()->picture().cacheKey(), turned.cacheKey());
     QCOMPARE(w.Picture2->image1()->picture().cacheKey(), turned.cacheKey());
-}
-
-void RotationTest::fourTurnsRestoreEveryPixel_data()
-{
-    QTest::addColumn<QImage>("picture");
-    QTest::addColumn<QByteArray>("format");
-    // clang-format off
-    QTest::newRow("37 x 23")         << noise(37, 23, 1)    << QByteArray("PNG");
-    QTest::newRow("one pixel")       << noise(1, 1, 2)      << QByteArray("BMP");
-    QTest::newRow("one row")         << noise(50, 1, 3)     << QByteArray("PNG");
-    QTest::newRow("large, in bands") << noise(1300, 900, 4) << QByteArray("BMP");
-    // clang-format on
-}
-
-void RotationTest::fourTurnsRestoreEveryPixel()
-{
-    QFETCH(QImage, picture);
-    QFETCH(QByteArray, format);
-    TestWindow pw;
-    pw.start();
-    Form1 &w = *pw.window;
-    QVERIFY(w.LoadIntoPreview(pw.write("n.sys", picture, format.constData()), false));
-    const QImage original = w.currentPicture().convertToFormat(QImage::Format_RGB32);
-    for (int i = 1; i <= 4; ++i) {
-        turn(w);
-        QCOMPARE(w.currentPicture().size(), i % 2 ? original.size().transposed() : original.size());
-    }
-    QCOMPARE(w.currentPicture().convertToFormat(QImage::Format_RGB32), original);
-}
-
-void RotationTest::transparentPartsTurnBlack_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QColor>("opaque");
-    QTest::addColumn<QColor>("transparent");
-
-    // clang-format off
-    QTest::newRow("gif")                   << redAndTransparentGif() << QColor(255, 0, 0) << QColor(0, 0, 0);
-    QImage half(2, 1, QImage::Format_ARGB32);
-    half.setPixelColor(0, 0, QColor(255, 0, 0));
-    half.setPixelColor(1, 0, QColor(255, 255, 255, 128));
-    // Half-transparent white laid on black.
-    QTest::newRow("png, half transparent") << encode(half, "PNG")    << QColor(255, 0, 0) << QColor(128, 128, 128);
-    // clang-format on
-}
-
-void RotationTest::transparentPartsTurnBlack()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(QColor, opaque);
-    QFETCH(QColor, transparent);
-    TestWindow pw;
-    pw.start();
-    Form1 &w = *pw.window;
-    QVERIFY(writeBytes(pw.path("t.sys"), bytes));
-    QVERIFY(w.LoadIntoPreview(pw.path("t.sys"), false));
-    QVERIFY(w.currentPicture().hasAlphaChannel());
-    turn(w);
-
-    const QImage &turned = w.currentPicture();
-    QCOMPARE(turned.size(), QSize(1, 2));
-    QVERIFY(!turned.hasAlphaChannel());
-    QCOMPARE(turned.pixelColor(0, 0), opaque);
-    QCOMPARE(turned.pixelColor(0, 1), transparent);
 }
 
 void RotationTest::fitFollowsTheTurn()
@@ -183,39 +101,6 @@ void RotationTest::noPictureDoesNothing()
     QVERIFY(w.Picture1->imageSource()->isHidden());
     QVERIFY(w.Picture1->shapeBar()->isHidden());
     QVERIFY(pw.desktop.messages.isEmpty());
-}
-
-void RotationTest::bandsDoNotChangeTheResult_data()
-{
-    QTest::addColumn<int>("band");
-    QTest::addColumn<QList<int>>("starts");
-    // clang-format off
-    QTest::newRow("default band: 64 columns")   << 0  << QList<int>{0};
-    QTest::newRow("single columns")             << 1  << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    QTest::newRow("bands of 4, last one short") << 4  << QList<int>{0, 4, 8};
-    QTest::newRow("wider than the picture")     << 50 << QList<int>{0};
-    // clang-format on
-}
-
-void RotationTest::bandsDoNotChangeTheResult()
-{
-    QFETCH(int, band);
-    QFETCH(QList<int>, starts);
-    QImage source = noise(11, 7, 5).convertToFormat(QImage::Format_ARGB32);
-    source.setPixelColor(3, 2, Qt::transparent);
-    QList<int> seen;
-    const QImage turned =
-        QuarterTurn::turnClockwise(source, band, [&](int column) { seen << column; });
-    QCOMPARE(seen, starts);
-    QCOMPARE(turned.format(), QImage::Format_RGB32);
-    QCOMPARE(turned.size(), QSize(7, 11));
-    // The source pixel (x, y) goes to (H - 1 - y, x).
-    for (int y = 0; y < 7; ++y) {
-        for (int x = 0; x < 11; ++x) {
-            const QRgb expected = (x == 3 && y == 2) ? qRgb(0, 0, 0) : source.pixel(x, y);
-            QCOMPARE(turned.pixel(6 - y, x), expected);
-        }
-    }
 }
 
 // Records where the line is each time it is painted.

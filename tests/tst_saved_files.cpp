@@ -1,9 +1,9 @@
 // When and how a run's end writes the settings and the last picture: only when they
-// changed, over a link in a file's place, and past the save lock a killed run left.
+// changed, over a link in a file's place, and past the save lock a killed run left; and
+// what a run killed while saving leaves, cleared by the next start.
 #include "base/file_stamp.h"
 #include "layout/settings_file.h"
 #include "picture/picture_service.h"
-#include "picture/quarter_turn.h"
 #include "picture_files.h"
 #include "session_run.h"
 #include "settings_text.h"
@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -59,6 +62,16 @@ class SavedFilesTest : public QObject
 
     QString dataFolder() const { return m_dir->filePath("pelmo"); }
     QString dataFile(const QString &name) const { return dataFolder() + u'/' + name; }
+    // The program's folder, named as its data folder is.
+    QString programFolder() const { return m_dir->filePath("prog/pelmo"); }
+
+    // A start, up to what waits for the front end's first frame.
+    std::unique_ptr<SessionRun> start()
+    {
+        auto run = std::make_unique<SessionRun>(dataFolder());
+        run->session->finishStart(programFolder());
+        return run;
+    }
 
   private slots:
     void init()
@@ -120,7 +133,7 @@ class SavedFilesTest : public QObject
         } else if (change == "removed") {
             QVERIFY(QFile::remove(dataFile(LastPicture)));
         } else if (change == "turned") {
-            run.session->picture().replace(QuarterTurn::turnClockwise(run.picture()));
+            QCOMPARE(run.session->turnPicture(0, {}), Session::Turned::Done);
         } else if (change == "opened") {
             QVERIFY(pattern(50, 20, Qt::cyan).save(sibling));
             QCOMPARE(run.session->openPictureFile(sibling, 0), PictureService::Failure::None);
@@ -230,6 +243,82 @@ class SavedFilesTest : public QObject
                  std::optional<QString>(QStringLiteral("after the kill")));
         // Taken over and given up again: a save that did not own it would leave it.
         QVERIFY(!QFile::exists(lockPath));
+    }
+
+    // A run killed while saving leaves its temporary files; the next start removes
+    // them, and only them.
+    void leftoversOfAKilledRun()
+    {
+        const QStringList leftovers = {"pelmo.sys.Ab12Cd", "pelmo.ini.x9Y8z7", "qsprtpelmo.QQQQQQ"};
+        const QStringList others = {"pelmo.sys.bak", "notes.Ab12Cd", "pelmo.sys.Ab12Cd7",
+                                    "pelmo.sys", "qhollin.sys.Ab12Cd"};
+        const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+        for (const QString &name : leftovers + others) {
+            QFile file(dataFile(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("x");
+            QVERIFY(file.flush()); // a later write would set the time again
+            QVERIFY(file.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+        }
+        // Made after this program started: another program's save in progress.
+        const QString fresh = dataFile("pelmo.ini.Fresh1");
+        {
+            QFile file(fresh);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(3600),
+                                     QFileDevice::FileModificationTime));
+        }
+
+        const std::unique_ptr<SessionRun> run = start();
+        for (const QString &name : leftovers)
+            QVERIFY2(!QFile::exists(dataFile(name)), qPrintable(name));
+        for (const QString &name : others)
+            QVERIFY2(QFile::exists(dataFile(name)), qPrintable(name));
+        QVERIFY(QFile::exists(fresh));
+    }
+
+    // A run killed while removing a stale save lock leaves Qt's helper lock beside it:
+    // the next start clears it when its program is gone, never while one holds it.
+    void helperLockOfAKilledRun_data()
+    {
+        QTest::addColumn<bool>("ownerAlive");
+        // clang-format off
+        QTest::newRow("its program is gone")    << false;
+        QTest::newRow("its program is running") << true;
+        // clang-format on
+    }
+
+    void helperLockOfAKilledRun()
+    {
+        QFETCH(bool, ownerAlive);
+        const QString helperPath = dataFile("pelmo.lock.rmlock");
+        QLockFile held(helperPath);
+        if (ownerAlive) {
+            QVERIFY(held.tryLock(0));
+        } else {
+            // The lock file of a program that has ended: its number, name and host.
+            QProcess ended;
+            ended.start("true", QStringList());
+            QVERIFY(ended.waitForFinished());
+            const qint64 pid = ended.processId() > 0 ? ended.processId() : 999999;
+            QFile file(helperPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray::number(pid) + "\npelmo\n" +
+                       QSysInfo::machineHostName().toUtf8() + '\n');
+        }
+
+        // A temporary file of the same killed run tells when the clean-up has run.
+        const QString leftover = dataFile("pelmo.sys.Ab12Cd");
+        {
+            QFile file(leftover);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                     QFileDevice::FileModificationTime));
+        }
+
+        const std::unique_ptr<SessionRun> run = start();
+        QVERIFY(!QFile::exists(leftover));
+        QCOMPARE(QFile::exists(helperPath), ownerAlive);
     }
 };
 

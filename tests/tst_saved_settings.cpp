@@ -4,7 +4,6 @@
 // picture a start shows, and a turned picture.
 #include "layout/settings_file.h"
 #include "paper/paper_corrections.h"
-#include "picture/quarter_turn.h"
 #include "picture_files.h"
 #include "session_run.h"
 #include "settings_text.h"
@@ -326,7 +325,7 @@ class SavedSettingsTest : public QObject
         {
             SessionRun run(dataFolder());
             openPicture(run, path);
-            run.session->picture().replace(QuarterTurn::turnClockwise(run.picture()));
+            QCOMPARE(run.session->turnPicture(0, {}), Session::Turned::Done);
             turned = run.picture();
             QCOMPARE(turned.size(), QSize(20, 30));
             QCOMPARE(run.session->save(), QString());
