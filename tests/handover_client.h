@@ -5,12 +5,34 @@
 #include "suite/handover_request.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QImage>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTest>
 #include <functional>
 
 namespace HandoverClient {
+
+// What a sibling program leaves in the data folder: the suite's marker, which lets the
+// hand-over keys count, and the shared picture file.
+inline void setMarker(const QString &dataFolder, bool present)
+{
+    const QString path = dataFolder + u'/' + Handover::SuiteMarker;
+    if (present) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else {
+        QFile::remove(path);
+    }
+}
+
+inline void writeShared(const QString &dataFolder, int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::magenta);
+    QVERIFY(picture.save(dataFolder + u'/' + Handover::SharedFile, "PNG"));
+}
 
 inline const QString SenderProgram = QStringLiteral(PELMO_BINARY_DIR "/pelmo/pelmo-send");
 

@@ -35,6 +35,14 @@ inline QImage filled(int w, int h, QColor colour, QImage::Format format = QImage
     return image;
 }
 
+// One colour but the black top-left pixel, which tells a turned picture from the original.
+inline QImage markedFill(int w, int h, QColor colour)
+{
+    QImage image = filled(w, h, colour);
+    image.setPixelColor(0, 0, Qt::black);
+    return image;
+}
+
 // Opaque pixels of random colours, the same for the same seed: every pixel tells where it
 // came from.
 inline QImage noise(int w, int h, quint32 seed)

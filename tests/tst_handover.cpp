@@ -45,21 +45,11 @@ class TestHandover : public QObject
 
     std::unique_ptr<Form1> start() { return m_home->open(); }
 
-    void setMarker(bool present)
-    {
-        if (present) {
-            QFile file(dataFile(Handover::SuiteMarker));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-        } else {
-            QFile::remove(dataFile(Handover::SuiteMarker));
-        }
-    }
-
+    QString dataFolder() const { return m_home->home() + "/pelmo"; }
+    void setMarker(bool present) { HandoverClient::setMarker(dataFolder(), present); }
     void writeShared(int width, int height)
     {
-        QImage picture(width, height, QImage::Format_RGB32);
-        picture.fill(Qt::magenta);
-        QVERIFY(picture.save(dataFile(Handover::SharedFile), "PNG"));
+        HandoverClient::writeShared(dataFolder(), width, height);
     }
 
     Exchange exchange(const QByteArray &bytes)

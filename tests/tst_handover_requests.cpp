@@ -54,21 +54,11 @@ class HandoverRequestsTest : public QObject
                (picture.isNull() ? QStringLiteral("none") : m_run->layout().LabelPicsize(0));
     }
 
-    void setMarker(bool present)
-    {
-        if (present) {
-            QFile file(dataFile(Handover::SuiteMarker));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-        } else {
-            QFile::remove(dataFile(Handover::SuiteMarker));
-        }
-    }
-
+    QString dataFolder() const { return m_home->filePath("pelmo"); }
+    void setMarker(bool present) { HandoverClient::setMarker(dataFolder(), present); }
     void writeShared(int width, int height)
     {
-        QImage picture(width, height, QImage::Format_RGB32);
-        picture.fill(Qt::magenta);
-        QVERIFY(picture.save(dataFile(Handover::SharedFile), "PNG"));
+        HandoverClient::writeShared(dataFolder(), width, height);
     }
 
   private slots:

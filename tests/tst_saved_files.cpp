@@ -29,14 +29,6 @@ const QString Marker = QStringLiteral("qapp5m.sys");
 const QString LastPicture = QStringLiteral("pelmo.sys");
 const QString Settings = QStringLiteral("pelmo.ini");
 
-QImage pattern(int width, int height, QColor colour)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    image.setPixelColor(0, 0, Qt::black); // tells a turn from the original
-    return image;
-}
-
 QByteArray contentOf(const QString &path)
 {
     QFile file(path);
@@ -111,7 +103,7 @@ class SavedFilesTest : public QObject
             settingsText({"0", "0", "0", "8", "Corvadから取り込み"}, "Ver10", "0").toUtf8()));
         QVERIFY(writeBytes(dataFile(Marker), QByteArray()));
         // A PNG: whatever the program writes is a bitmap.
-        QVERIFY(pattern(40, 30, Qt::green).save(dataFile(LastPicture), "PNG"));
+        QVERIFY(PictureFiles::markedFill(40, 30, Qt::green).save(dataFile(LastPicture), "PNG"));
         const QByteArray bytes = contentOf(dataFile(LastPicture));
 
         SessionRun run(dataFolder());
@@ -135,7 +127,7 @@ class SavedFilesTest : public QObject
         } else if (change == "turned") {
             QCOMPARE(run.session->turnPicture(0, {}), Session::Turned::Done);
         } else if (change == "opened") {
-            QVERIFY(pattern(50, 20, Qt::cyan).save(sibling));
+            QVERIFY(PictureFiles::markedFill(50, 20, Qt::cyan).save(sibling));
             QCOMPARE(run.session->openPictureFile(sibling, 0), PictureService::Failure::None);
             QCOMPARE(run.layout().caption(), sibling);
         }

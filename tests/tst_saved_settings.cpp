@@ -22,14 +22,6 @@ const QString Marker = QStringLiteral("qapp5m.sys");
 const QString LastPicture = QStringLiteral("pelmo.sys");
 const QString Settings = QStringLiteral("pelmo.ini");
 
-QImage pattern(int width, int height, QColor colour)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    image.setPixelColor(0, 0, Qt::black); // tells a turn from the original
-    return image;
-}
-
 } // namespace
 
 class SavedSettingsTest : public QObject
@@ -256,14 +248,14 @@ class SavedSettingsTest : public QObject
         QFETCH(QString, shownCaption);
         QFETCH(bool, restored);
         const QString file = pictureFile("own.png");
-        QVERIFY(pattern(10, 10, Qt::blue).save(file));
+        QVERIFY(PictureFiles::markedFill(10, 10, Qt::blue).save(file));
         caption.replace("@file", file);
         shownCaption.replace("@file", file);
 
         QVERIFY(QDir().mkpath(dataFolder()));
         writeFile(dataFile(Settings),
                   settingsText({"0", "0", "0", "8", caption}, "Ver10", "0").toUtf8());
-        QVERIFY(pattern(40, 30, Qt::green).save(dataFile(LastPicture), "BMP"));
+        QVERIFY(PictureFiles::markedFill(40, 30, Qt::green).save(dataFile(LastPicture), "BMP"));
         if (marker)
             writeFile(dataFile(Marker), QByteArray());
 
@@ -309,7 +301,7 @@ class SavedSettingsTest : public QObject
     void noSettingsFile()
     {
         QVERIFY(QDir().mkpath(dataFolder()));
-        QVERIFY(pattern(40, 30, Qt::green).save(dataFile(LastPicture), "BMP"));
+        QVERIFY(PictureFiles::markedFill(40, 30, Qt::green).save(dataFile(LastPicture), "BMP"));
         writeFile(dataFile(Marker), QByteArray());
         SessionRun run(dataFolder());
         QCOMPARE(run.layout().caption(), QString());
@@ -320,7 +312,7 @@ class SavedSettingsTest : public QObject
     void turnedPictureSurvives()
     {
         const QString path = pictureFile("tall.png");
-        QVERIFY(pattern(30, 20, Qt::red).save(path));
+        QVERIFY(PictureFiles::markedFill(30, 20, Qt::red).save(path));
         QImage turned;
         {
             SessionRun run(dataFolder());

@@ -6,6 +6,7 @@
 #include "paper/paper_view.h"
 #include "paper/settings_panel.h"
 #include "paper/user_paper_dialog.h"
+#include "picture_files.h"
 #include "test_window.h"
 #include "widgets/limited_line_edit.h"
 
@@ -22,14 +23,6 @@
 namespace {
 
 const QString Settings = QStringLiteral("pelmo.ini");
-
-QImage pattern(int width, int height, QColor colour)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    image.setPixelColor(0, 0, Qt::black); // tells a turn from the original
-    return image;
-}
 
 } // namespace
 
@@ -85,7 +78,7 @@ class TestSettings : public QObject
     void roundTrip()
     {
         const QString path = pictureFile("a,b 写真.png");
-        QVERIFY(pattern(200, 100, Qt::yellow).save(path));
+        QVERIFY(PictureFiles::markedFill(200, 100, Qt::yellow).save(path));
         {
             auto window = start();
             openPicture(*window, path);
@@ -103,7 +96,7 @@ class TestSettings : public QObject
         QCOMPARE(lines.mid(15 + 9, 2), (QStringList{"1", "-2"}));
 
         // The picture comes back from the saved copy, not from the file it came from.
-        QVERIFY(pattern(10, 10, Qt::blue).save(path));
+        QVERIFY(PictureFiles::markedFill(10, 10, Qt::blue).save(path));
         auto window = start();
         QCOMPARE(window->ComboP->currentIndex(), 3);
         QCOMPARE(window->ComboIbai->currentText(), QStringLiteral("1.5"));
