@@ -39,18 +39,17 @@ void cancelJobs()
 PrintJob::Description composeJob(const QString &copies)
 {
     const QString record = PaperCatalogue::records().at(5); // 長型３号封筒, Auto-1
-    PrintJob::LayoutTexts layout;
+    PrintJob::LayoutValues layout;
     layout.paperIndex = 5;
     layout.paperRecord = record;
-    layout.paperWidth = QStringLiteral("120");
-    layout.paperHeight = QStringLiteral("235");
-    layout.flap = QStringLiteral("25");
-    layout.adjustV = layout.adjustH = QStringLiteral("0");
-    layout.trueWidth = QStringLiteral("1587.5"); // 6000 pixels
-    layout.trueHeight = QStringLiteral("1058.3");
-    layout.magnification = QStringLiteral("0.2");
-    layout.pictureLeft = QStringLiteral("10");
-    layout.pictureTop = QStringLiteral("20");
+    layout.paperSize = QSizeF(120, 235);
+    layout.paperWidth = 120;
+    layout.paperHeight = 235;
+    layout.flap = 25;
+    layout.adjustV = layout.adjustH = 0;
+    layout.trueSize = QSizeF(1587.5, 1058.3); // 6000 pixels
+    layout.magnification = 0.2;
+    layout.position = QPointF(10, 20);
     PrintJob::JobChoice choice;
     choice.modeRow = PrintJob::Auto1;
     choice.copies = PrintJob::copiesFrom(copies);

@@ -26,26 +26,23 @@ using LayoutStart::fileBytes;
 using LayoutStart::start;
 using LayoutStart::writeFile;
 
-// A layout's print texts for paper `paper` with plain numbers, as the print job takes them.
-LayoutTexts texts(int paper, const QString &adjV, const QString &adjH)
+// A layout's values for paper `paper` with the corrections typed, as the print job takes them.
+LayoutValues valuesFor(int paper, const QString &adjV, const QString &adjH)
 {
     const QString record = PaperCatalogue::records().at(paper);
-    LayoutTexts layout;
+    LayoutValues layout;
     layout.paperIndex = paper;
     layout.paperRecord = record;
-    layout.paperWidth =
-        NumberRules::doubleToText(NumberRules::textToNumber(PaperCatalogue::widthColumn(record)));
-    layout.paperHeight =
-        NumberRules::doubleToText(NumberRules::textToNumber(PaperCatalogue::heightColumn(record)));
-    layout.flap =
-        NumberRules::doubleToText(NumberRules::textToNumber(PaperCatalogue::flapColumn(record)));
-    layout.adjustV = adjV;
-    layout.adjustH = adjH;
-    layout.trueWidth = QStringLiteral("40");
-    layout.trueHeight = QStringLiteral("27");
-    layout.magnification = QStringLiteral("1.0");
-    layout.pictureLeft = QStringLiteral("10");
-    layout.pictureTop = QStringLiteral("20");
+    layout.paperSize = QSizeF(NumberRules::textToNumber(PaperCatalogue::widthColumn(record)),
+                              NumberRules::textToNumber(PaperCatalogue::heightColumn(record)));
+    layout.paperWidth = layout.paperSize.width();
+    layout.paperHeight = layout.paperSize.height();
+    layout.flap = NumberRules::textToNumber(PaperCatalogue::flapColumn(record));
+    layout.adjustV = NumberRules::textToNumber(adjV);
+    layout.adjustH = NumberRules::textToNumber(adjH);
+    layout.trueSize = QSizeF(40, 27);
+    layout.magnification = 1.0;
+    layout.position = QPointF(10, 20);
     return layout;
 }
 
@@ -124,23 +121,23 @@ void CorrectionSetsTest::printWithThePrintersOwn()
     own.setScale(2, PaperCorrections::Across, QStringLiteral("99.5"));
     own.setUpsideDown(2, true);
 
-    const LayoutTexts shared = layout.printTexts(PrinterB);
-    QCOMPARE(shared.adjustV, QStringLiteral("1"));
-    QCOMPARE(shared.adjustH, QStringLiteral("2"));
-    QCOMPARE(shared.scaleAcross, QStringLiteral("100"));
+    const LayoutValues shared = layout.printValues(PrinterB);
+    QCOMPARE(shared.adjustV, 1.0);
+    QCOMPARE(shared.adjustH, 2.0);
+    QCOMPARE(shared.scaleAcross, 1.0);
     QVERIFY(!shared.upsideDown);
-    const LayoutTexts mine = layout.printTexts(PrinterA);
-    QCOMPARE(mine.adjustV, QStringLiteral("-0.5"));
-    QCOMPARE(mine.adjustH, QStringLiteral("1.5"));
-    QCOMPARE(mine.scaleAcross, QStringLiteral("99.5"));
-    QCOMPARE(mine.scaleDown, QStringLiteral("100"));
+    const LayoutValues mine = layout.printValues(PrinterA);
+    QCOMPARE(mine.adjustV, -0.5);
+    QCOMPARE(mine.adjustH, 1.5);
+    QCOMPARE(mine.scaleAcross, 99.5 / 100);
+    QCOMPARE(mine.scaleDown, 1.0);
     QVERIFY(mine.upsideDown);
     // The working values, which the settings file keeps, stay the shared set's.
     QCOMPARE(layout.workingCorrection(0), QStringLiteral("1"));
     QCOMPARE(layout.workingCorrection(1), QStringLiteral("2"));
 
     layout.printerCorrections().removeOwn(PrinterA);
-    QCOMPARE(layout.printTexts(PrinterA).adjustV, QStringLiteral("1"));
+    QCOMPARE(layout.printValues(PrinterA).adjustV, 1.0);
 }
 
 void CorrectionSetsTest::fileRoundTrip()
@@ -253,9 +250,9 @@ void CorrectionSetsTest::settingsFileUntouchedByPrinters()
     QString warning;
     QVERIFY(SavedLayout::load(dir.path(), restored, &warning));
     QCOMPARE(warning, QString());
-    QCOMPARE(restored.printTexts(PrinterA).adjustV, QStringLiteral("2.5"));
-    QCOMPARE(restored.printTexts(PrinterA).scaleAcross, QStringLiteral("101"));
-    QCOMPARE(restored.printTexts(PrinterB).adjustV, QStringLiteral("1"));
+    QCOMPARE(restored.printValues(PrinterA).adjustV, 2.5);
+    QCOMPARE(restored.printValues(PrinterA).scaleAcross, 101.0 / 100);
+    QCOMPARE(restored.printValues(PrinterB).adjustV, 1.0);
 }
 
 void CorrectionSetsTest::damagedFileFallsBackAndIsKept()
@@ -331,12 +328,12 @@ void CorrectionSetsTest::correctionMovesEveryDestinationAlike()
     QFETCH(int, mode);
     const auto shift = [&](bool toFile, bool sheet) {
         const JobChoice how = choice(mode, toFile);
-        const auto place = [&](const LayoutTexts &layout) {
+        const auto place = [&](const LayoutValues &layout) {
             const Description job =
                 sheet ? composeCalibration(layout, how, QStringLiteral("x")) : compose(layout, how);
             return job.pages.first().topLeft();
         };
-        return place(texts(paper, "1.5", "2")) - place(texts(paper, "0", "0"));
+        return place(valuesFor(paper, "1.5", "2")) - place(valuesFor(paper, "0", "0"));
     };
     const QPointF printed = shift(false, false);
     const bool landscapeOnPrinterPaper =
@@ -345,16 +342,16 @@ void CorrectionSetsTest::correctionMovesEveryDestinationAlike()
         // A landscape envelope on the printer's own paper is placed by its margins alone,
         // and its test sheet says so.
         QCOMPARE(printed, QPointF());
-        const Description sheet =
-            composeCalibration(texts(paper, "0", "0"), choice(mode, false), QStringLiteral("x"));
+        const Description sheet = composeCalibration(valuesFor(paper, "0", "0"),
+                                                     choice(mode, false), QStringLiteral("x"));
         QCOMPARE(sheet.chart->horizontalSense, 0);
     } else {
         const int sense = horizontalCorrectionSense(paper);
         QVERIFY2(qAbs(printed.x() - 2 * sense) < 1e-4 && qAbs(printed.y() - 1.5) < 1e-4,
                  qPrintable(QString("printer moved %1, %2").arg(printed.x()).arg(printed.y())));
         QCOMPARE(shift(false, true), printed); // the test sheet on that printer
-        const Description sheet =
-            composeCalibration(texts(paper, "0", "0"), choice(mode, false), QStringLiteral("x"));
+        const Description sheet = composeCalibration(valuesFor(paper, "0", "0"),
+                                                     choice(mode, false), QStringLiteral("x"));
         QCOMPARE(sheet.chart->horizontalSense, sense);
     }
     // The PDF moves it as the printer would in any mode.
@@ -383,9 +380,9 @@ void CorrectionSetsTest::scaleAboutThePapersCorner()
     QFETCH(QString, across);
     QFETCH(QString, down);
     QFETCH(QRectF, expected);
-    LayoutTexts layout = texts(5, "0", "0");
-    layout.scaleAcross = across;
-    layout.scaleDown = down;
+    LayoutValues layout = valuesFor(5, "0", "0");
+    layout.scaleAcross = scaleFactor(across); // as the layout reads a printer's set
+    layout.scaleDown = scaleFactor(down);
     const QRectF got = compose(layout, choice(Auto1, true)).pages.first();
     QVERIFY2(qAbs(got.left() - expected.left()) < 1e-4 && qAbs(got.top() - expected.top()) < 1e-4 &&
                  qAbs(got.width() - expected.width()) < 1e-4 &&
@@ -397,7 +394,7 @@ void CorrectionSetsTest::scaleAboutThePapersCorner()
                             .arg(got.height())));
     // The printer's job is scaled alike, about the same corner.
     const Description onPrinter = compose(layout, choice(NoSetting, false));
-    const Description unscaled = compose(texts(5, "0", "0"), choice(NoSetting, false));
+    const Description unscaled = compose(valuesFor(5, "0", "0"), choice(NoSetting, false));
     QVERIFY(qAbs(onPrinter.pages.first().width() - expected.width()) < 1e-4);
     QVERIFY(qAbs((onPrinter.pages.first().left() - unscaled.pages.first().left()) -
                  (expected.left() - 10)) < 1e-4);

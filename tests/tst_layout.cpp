@@ -26,9 +26,10 @@ class LayoutTest : public QObject
     void fitToPaper();
     void dragging_data();
     void dragging();
+    void positionIsOnePlace();
     void settingsRoundTrip_data();
     void settingsRoundTrip();
-    void printTexts();
+    void printValues();
 };
 
 namespace {
@@ -61,21 +62,24 @@ QPointF placed(const Layout &layout)
     return {layout.placedLeftMm(), layout.placedTopMm()};
 }
 
-QStringList printFields(const PrintJob::LayoutTexts &t)
+QStringList printFields(const PrintJob::LayoutValues &v)
 {
-    return {QString::number(t.paperIndex),
-            t.paperRecord,
-            t.paperWidth,
-            t.paperHeight,
-            t.adjustV,
-            t.adjustH,
-            t.flap,
-            t.trueWidth,
-            t.trueHeight,
-            t.magnification,
-            t.pictureLeft,
-            t.pictureTop,
-            QString::number(t.upsideDown)};
+    const auto number = [](double value) {
+        return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    };
+    return {QString::number(v.paperIndex),
+            v.paperRecord,
+            number(v.paperWidth),
+            number(v.paperHeight),
+            number(v.adjustV),
+            number(v.adjustH),
+            number(v.flap),
+            number(v.trueSize.width()),
+            number(v.trueSize.height()),
+            number(v.magnification),
+            number(v.position.x()),
+            number(v.position.y()),
+            QString::number(v.upsideDown)};
 }
 
 } // namespace
@@ -310,6 +314,37 @@ void LayoutTest::dragging()
     QVERIFY(qAbs(layout.placedTopMm() - corner.y()) < 1e-5);
 }
 
+void LayoutTest::positionIsOnePlace()
+{
+    Layout layout;
+    showOnWindow(layout);
+    // Before any paper the picture stands where it starts; the first paper reads its
+    // position from there.
+    layout.startPlacedPicture(12.5f, 7.25f);
+    QCOMPARE(placed(layout), QPointF(12.5f, 7.25f));
+    QCOMPARE(positions(layout), (QStringList{"", ""}));
+    layout.setPaper(0);
+    QCOMPARE(layout.paperScale(), 0.3f);
+    QCOMPARE(positions(layout), (QStringList{"41.66666", "24.16667"}));
+    QCOMPARE(layout.positionMm(0), 41.66666);
+
+    // A typed text stays as typed; the picture and the job take the number it reads as.
+    layout.setTextImg1Ichi(0, "7.5mm");
+    QCOMPARE(layout.TextImg1Ichi(0), QStringLiteral("7.5mm"));
+    QCOMPARE(layout.positionMm(0), 7.5);
+    QCOMPARE(layout.placedLeftMm(), float(7.5 * double(0.3f)));
+    QCOMPARE(layout.printValues().position, QPointF(7.5, 24.16667));
+
+    // A drag shows the would-be place; the position, the picture and the job stay.
+    layout.dragTo(3, 6);
+    QCOMPARE(positions(layout), (QStringList{"10", "20"}));
+    QCOMPARE(layout.positionMm(0), 7.5);
+    QCOMPARE(layout.placedLeftMm(), float(7.5 * double(0.3f)));
+    QCOMPARE(layout.printValues().position, QPointF(7.5, 24.16667));
+    layout.dragEndedElsewhere();
+    QCOMPARE(positions(layout), (QStringList{"7.5mm", "24.16667"}));
+}
+
 void LayoutTest::settingsRoundTrip_data()
 {
     QTest::addColumn<QString>("magnification");
@@ -358,11 +393,11 @@ void LayoutTest::settingsRoundTrip()
     showOnWindow(restored);
     LayoutSettings::apply(SettingsFile::read(bytes, PaperCatalogue::Count), restored);
     restored.setPictureSize(QSize(300, 200));
-    QCOMPARE(printFields(restored.printTexts()), printFields(layout.printTexts()));
+    QCOMPARE(printFields(restored.printValues()), printFields(layout.printValues()));
     QCOMPARE(SettingsFile::write(LayoutSettings::valuesOf(restored), PaperCatalogue::Count), bytes);
 }
 
-void LayoutTest::printTexts()
+void LayoutTest::printValues()
 {
     Layout layout;
     start(layout);
@@ -374,8 +409,8 @@ void LayoutTest::printTexts()
     layout.corrections().setText(6, 0, "-1");
     layout.corrections().setUpsideDown(6, true);
     layout.ApplyPaperAdjust();
-    const PrintJob::LayoutTexts texts = layout.printTexts();
-    QCOMPARE(printFields(texts),
+    const PrintJob::LayoutValues values = layout.printValues();
+    QCOMPARE(printFields(values),
              (QStringList{"6", PaperCatalogue::records().at(6), "235", "120", "-1", "0", "25",
                           "105.8", "79.4", "0.5", "10", "20.5", "1"}));
     // A job on another paper keeps that paper's size.

@@ -1,5 +1,7 @@
 #include "layout/layout_rules.h"
 
+#include "base/shown_number.h"
+
 #include <QTest>
 
 // The rules that size and place the picture on the paper preview, and read and fit
@@ -48,7 +50,8 @@ void LayoutRulesTest::sizeRule()
     QFETCH(QString, magnification);
     QFETCH(QSizeF, placed);
     const LayoutRules::PlacedSize size =
-        LayoutRules::sizeRule(trueWidth, trueHeight, paperScale, magnification);
+        LayoutRules::sizeRule(ShownNumber(trueWidth).number(), ShownNumber(trueHeight).number(),
+                              paperScale, ShownNumber(magnification).number());
     QCOMPARE(size.width, float(placed.width()));
     QCOMPARE(size.height, float(placed.height()));
 }
@@ -74,7 +77,9 @@ void LayoutRulesTest::printSizeText()
     QFETCH(QString, trueSize);
     QFETCH(QString, magnification);
     QFETCH(QString, printed);
-    QCOMPARE(LayoutRules::printSizeText(trueSize, magnification), printed);
+    QCOMPARE(LayoutRules::printSizeText(ShownNumber(trueSize).number(),
+                                        ShownNumber(magnification).number()),
+             printed);
 }
 
 void LayoutRulesTest::previewToPaper_data()

@@ -213,7 +213,7 @@ void PapersTest::userPapersComeAndGoWithTheirRows()
     // B moved up one and is still the paper chosen, with its corrections.
     QCOMPARE(layout.paperIndex(), b - 1);
     QCOMPARE(layout.corrections().text(b - 1, PaperCorrections::Vertical), QStringLiteral("2.5"));
-    QCOMPARE(layout.printTexts(PrinterA).adjustH, QStringLiteral("-1"));
+    QCOMPARE(layout.printValues(PrinterA).adjustH, -1.0);
 
     // Changing it keeps its rows; taking the paper in use away goes back to the last of
     // the sixteen.
@@ -270,11 +270,11 @@ void PapersTest::savedBesideTheSettingsFile()
     QCOMPARE(restored.flap(), QStringLiteral("25"));
     QCOMPARE(restored.corrections().text(l, PaperCorrections::Vertical), QStringLiteral("1.5"));
     QVERIFY(restored.corrections().upsideDown(l));
-    const LayoutTexts texts = restored.printTexts(PrinterA);
-    QCOMPARE(texts.adjustH, QStringLiteral("-0.5"));
-    QCOMPARE(texts.scaleDown, QStringLiteral("100.5"));
-    QCOMPARE(texts.paperMedia, QString());
-    QVERIFY(texts.stampCorner);
+    const LayoutValues values = restored.printValues(PrinterA);
+    QCOMPARE(values.adjustH, -0.5);
+    QCOMPARE(values.scaleDown, 100.5 / 100);
+    QCOMPARE(values.paperMedia, QString());
+    QVERIFY(values.stampCorner);
     // Saved again unchanged, nothing is written.
     const QByteArray papersFile = fileBytes(dir.filePath(PapersFile::FileName));
     QCOMPARE(PapersFile::write(restored), papersFile);
@@ -388,7 +388,7 @@ void PapersTest::jobOnThePrintersOwnPaper()
     choice.printerPaper = modeRow == PrinterPaper ? 263 : 0;
     choice.copies = 2;
     choice.a4PrintableWidth = 204;
-    const Description job = compose(layout.printTexts(), choice);
+    const Description job = compose(layout.printValues(), choice);
     QCOMPARE(job.finalPaper(), std::optional<PaperStep>(step));
     QCOMPARE(job.pages.size(), 2);
     if (modeRow == PrinterPaper)
@@ -402,7 +402,7 @@ void PapersTest::jobOnThePrintersOwnPaper()
 
     // A file is the paper itself.
     choice.toFile = true;
-    const Description file = compose(layout.printTexts(), choice);
+    const Description file = compose(layout.printValues(), choice);
     const QSizeF paper(PaperCatalogue::widthColumn(layout.paperRecord()).toDouble(),
                        PaperCatalogue::heightColumn(layout.paperRecord()).toDouble());
     QCOMPARE(file.finalPaper(),

@@ -1,5 +1,5 @@
 // The print job composition: paper settings, orientation, offsets and rectangles.
-#include "base/number_rules.h"
+#include "base/shown_number.h"
 #include "paper/paper_catalogue.h"
 #include "print/print_job.h"
 
@@ -9,26 +9,30 @@ using namespace PrintJob;
 
 namespace {
 
-// The layout texts the main window holds after choosing catalogue paper `index`.
-LayoutTexts layoutFor(int index, const QString &adjV = "0", const QString &adjH = "0")
+// A text as the layout reads it where it takes it.
+double read(const QString &text)
+{
+    return ShownNumber(text).number();
+}
+
+// The layout's values after choosing catalogue paper `index`, with corrections typed as
+// `adjV` and `adjH`.
+LayoutValues layoutFor(int index, const QString &adjV = "0", const QString &adjH = "0")
 {
     const QString record = PaperCatalogue::records().at(index);
-    const auto columnText = [](const QString &column) {
-        return NumberRules::doubleToText(NumberRules::textToNumber(column));
-    };
-    LayoutTexts layout;
+    LayoutValues layout;
     layout.paperIndex = index;
     layout.paperRecord = record;
-    layout.paperWidth = columnText(PaperCatalogue::widthColumn(record));
-    layout.paperHeight = columnText(PaperCatalogue::heightColumn(record));
-    layout.flap = columnText(PaperCatalogue::flapColumn(record));
-    layout.adjustV = adjV;
-    layout.adjustH = adjH;
-    layout.trueWidth = "50.0";
-    layout.trueHeight = "40.0";
-    layout.magnification = "1.0";
-    layout.pictureLeft = "10";
-    layout.pictureTop = "20";
+    layout.paperSize = QSizeF(read(PaperCatalogue::widthColumn(record)),
+                              read(PaperCatalogue::heightColumn(record)));
+    layout.paperWidth = layout.paperSize.width();
+    layout.paperHeight = layout.paperSize.height();
+    layout.flap = read(PaperCatalogue::flapColumn(record));
+    layout.adjustV = read(adjV);
+    layout.adjustH = read(adjH);
+    layout.trueSize = QSizeF(read("50.0"), read("40.0"));
+    layout.magnification = read("1.0");
+    layout.position = QPointF(read("10"), read("20"));
     return layout;
 }
 
@@ -209,12 +213,10 @@ void PrintLayoutTest::pictureRectangle()
     QFETCH(QString, trueHeight);
     QFETCH(QString, magnification);
     QFETCH(QRectF, expected);
-    LayoutTexts layout = layoutFor(paper);
-    layout.pictureLeft = left;
-    layout.pictureTop = top;
-    layout.trueWidth = trueWidth;
-    layout.trueHeight = trueHeight;
-    layout.magnification = magnification;
+    LayoutValues layout = layoutFor(paper);
+    layout.position = QPointF(read(left), read(top));
+    layout.trueSize = QSizeF(read(trueWidth), read(trueHeight));
+    layout.magnification = read(magnification);
     const Description job = compose(layout, choiceFor(Auto1));
     QCOMPARE(job.pages.size(), 1);
     QCOMPARE(job.pages.first(), expected);
@@ -318,7 +320,7 @@ void PrintLayoutTest::calibrationSheet()
     QFETCH(int, verticalSense);
     QFETCH(int, horizontalSense);
 
-    LayoutTexts layout = layoutFor(paper, "1.5", "2");
+    LayoutValues layout = layoutFor(paper, "1.5", "2");
     JobChoice choice = choiceFor(mode, rowText);
     choice.copies = 3; // one sheet whatever the copies box says
     const Description job = composeCalibration(layout, choice, "紙");
@@ -406,7 +408,7 @@ void PrintLayoutTest::fileIsThePaper()
     QFETCH(int, hSense);
     JobChoice choice = choiceFor(mode, rowText);
     choice.toFile = true;
-    LayoutTexts layout = layoutFor(paper, "1.5", "-2");
+    LayoutValues layout = layoutFor(paper, "1.5", "-2");
     layout.upsideDown = true; // a printer's feed: no part of a file
     const Description job = compose(layout, choice);
 

@@ -28,7 +28,8 @@ void Form1::printCommand()
 {
     makePrintDialog();
     formPrt->TextPrt->setEnabled(true);
-    formPrt->setJobLayout([this](const QString &printer) { return m_layout->printTexts(printer); });
+    formPrt->setJobLayout(
+        [this](const QString &printer) { return m_layout->printValues(printer); });
     // The dialog's own answer: a stop from outside ends its loop without one, and then
     // nothing may be sent.
     const bool start = formPrt->exec() == QDialog::Accepted;

@@ -75,9 +75,9 @@ std::optional<PrintJob::Description> PrintCommand::print(const Layout &layout,
     }
     if (!printerInstalled(choice))
         return std::nullopt;
-    const PrintJob::LayoutTexts layoutTexts = texts(layout);
-    const PrintJob::Description job = PrintJob::compose(layoutTexts, m_device.jobChoice(choice));
-    if (!paperAvailable(layoutTexts, job))
+    const PrintJob::LayoutValues layoutValues = jobValues(layout);
+    const PrintJob::Description job = PrintJob::compose(layoutValues, m_device.jobChoice(choice));
+    if (!paperAvailable(layoutValues, job))
         return std::nullopt;
     if (m_device.isPdf() && !choosePdfFile(picturePath, QString()))
         return std::nullopt;
@@ -90,11 +90,11 @@ bool PrintCommand::printCalibration(const Layout &layout, const PrintChoice &cho
 {
     if (!printerInstalled(choice))
         return false;
-    const PrintJob::LayoutTexts layoutTexts = texts(layout);
-    const QString paperName = PaperCatalogue::nameColumn(layoutTexts.paperRecord).trimmed();
+    const PrintJob::LayoutValues layoutValues = jobValues(layout);
+    const QString paperName = PaperCatalogue::nameColumn(layoutValues.paperRecord).trimmed();
     PrintJob::Description job =
-        PrintJob::composeCalibration(layoutTexts, m_device.jobChoice(choice), paperName);
-    if (!paperAvailable(layoutTexts, job))
+        PrintJob::composeCalibration(layoutValues, m_device.jobChoice(choice), paperName);
+    if (!paperAvailable(layoutValues, job))
         return false;
     // What the sheet is: a reading of it later belongs to this printer.
     if (job.chart)
@@ -114,7 +114,8 @@ void PrintCommand::preview(const Layout &layout, const PrintChoice &choice, cons
 {
     if (!printerInstalled(choice))
         return;
-    const PrintJob::Description job = PrintJob::compose(texts(layout), m_device.jobChoice(choice));
+    const PrintJob::Description job =
+        PrintJob::compose(jobValues(layout), m_device.jobChoice(choice));
     // A printer that takes no PDF has CUPS turn the page into dots, in whole points and
     // whole dots.
     const QString note =
@@ -142,12 +143,12 @@ bool PrintCommand::printerInstalled(const PrintChoice &choice)
     return false;
 }
 
-PrintJob::LayoutTexts PrintCommand::texts(const Layout &layout) const
+PrintJob::LayoutValues PrintCommand::jobValues(const Layout &layout) const
 {
-    return layout.jobTexts(PrinterIdentity::of(m_device.name()));
+    return layout.jobValues(PrinterIdentity::of(m_device.name()));
 }
 
-bool PrintCommand::paperAvailable(const PrintJob::LayoutTexts &layout,
+bool PrintCommand::paperAvailable(const PrintJob::LayoutValues &layout,
                                   const PrintJob::Description &job)
 {
     // The dialog says so already; this holds when the printer changed since, and for a

@@ -48,10 +48,10 @@ class PrintCommand : public PrintTarget
   private:
     // The choice's printer made current, with the message of one that is gone.
     bool printerInstalled(const PrintChoice &choice);
-    // The job's texts for the current printer.
-    PrintJob::LayoutTexts texts(const Layout &layout) const;
+    // The layout as a print on the current printer takes it.
+    PrintJob::LayoutValues jobValues(const Layout &layout) const;
     // Whether the printer has a sheet for the job's paper.
-    bool paperAvailable(const PrintJob::LayoutTexts &layout, const PrintJob::Description &job);
+    bool paperAvailable(const PrintJob::LayoutValues &layout, const PrintJob::Description &job);
     // Asks where the PDF destination writes; false when the user cancels.
     bool choosePdfFile(const QString &picturePath, const QString &name);
     // Starts a job, with the messages of a printer that is gone or refuses.

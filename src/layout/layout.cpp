@@ -4,14 +4,10 @@
 #include "layout/layout_rules.h"
 #include "picture/preview_fit.h"
 
-#include <QSizeF>
-
-using NumberRules::textToNumber;
-
 Layout::Layout(QObject *parent) : QObject(parent)
 {
     for (int i = 0; i < PaperCorrections::Columns; ++i)
-        m_workingCorrections[i] = QStringLiteral("0");
+        m_workingCorrections[i] = ShownNumber(QStringLiteral("0"));
     const QStringList &records = PaperCatalogue::records();
     for (int row = 0; row < PaperCatalogue::Count; ++row) {
         m_corrections.setRowName(row, PaperCatalogue::rowName(records.at(row)));
@@ -73,17 +69,23 @@ void Layout::setPaper(int index)
 {
     if (index < 0 || index >= m_papers.count())
         return;
+    // Where the picture stands on the screen, at the scale of the paper before.
+    const QPointF placed(placedLeftMm(), placedTopMm());
     m_paper = index;
     if (index < PaperCatalogue::Count)
         m_sixteenPaper = index;
     m_preview = PaperCatalogue::layoutFor(m_papers.record(index), m_papers.stampCorner(index),
                                           m_innerHeightMm, m_previewAreaLeftMm);
-    m_labelSize = {m_preview.widthText, m_preview.heightText};
+    m_labelSize = {ShownNumber(m_preview.widthText), ShownNumber(m_preview.heightText)};
+    // The record's sizes are whole millimetres, which the labels write exactly.
+    m_paperSize = QSizeF(m_labelSize[0].number(), m_labelSize[1].number());
     emit paperChanged(index);
     emit paperSizeChanged();
-    m_flap = m_preview.flapText;
+    m_flap = ShownNumber(m_preview.flapText);
+    // The picture keeps its place on the screen: the position follows it.
+    m_startPlace.reset();
+    readPosition(placed);
     applySizeRule();
-    ReadPlacement();
 }
 
 void Layout::keepPrintedPaperSize(const PrintJob::Description &job)
@@ -91,17 +93,17 @@ void Layout::keepPrintedPaperSize(const PrintJob::Description &job)
     if (!job.paperWidthLabel && !job.paperHeightLabel)
         return;
     if (job.paperWidthLabel)
-        m_labelSize[0] = *job.paperWidthLabel;
+        m_labelSize[0] = ShownNumber(*job.paperWidthLabel);
     if (job.paperHeightLabel)
-        m_labelSize[1] = *job.paperHeightLabel;
+        m_labelSize[1] = ShownNumber(*job.paperHeightLabel);
     emit paperSizeChanged();
 }
 
 void Layout::setWorkingCorrection(int column, const QString &text)
 {
-    if (m_workingCorrections[column] == text)
+    if (m_workingCorrections[column].text() == text)
         return;
-    m_workingCorrections[column] = text;
+    m_workingCorrections[column] = ShownNumber(text);
     emit workingCorrectionChanged(column);
 }
 
@@ -115,54 +117,78 @@ void Layout::ApplyPaperAdjust()
 
 void Layout::setTextImg1Ichi(int i, const QString &text)
 {
-    if (m_position[i] == text)
+    if (TextImg1Ichi(i) == text)
         return;
-    setPosition(i, text);
-    if (!m_dragging)
-        placeFromPosition();
+    takePosition(i, ShownNumber(text));
 }
 
-void Layout::setPosition(int i, const QString &text)
+void Layout::takePosition(int i, const ShownNumber &value)
 {
-    if (m_position[i] == text)
+    if (m_dragPlace)
+        showDragPlace(i, value);
+    else
+        movePosition(i, value);
+}
+
+void Layout::movePosition(int i, const ShownNumber &value)
+{
+    if (m_position[i] == value)
         return;
-    m_position[i] = text;
+    m_position[i] = value;
+    // The picture stands at its position from now on, before any paper too.
+    m_startPlace.reset();
+    emit positionChanged(i);
+    emit placedPictureChanged();
+}
+
+void Layout::showDragPlace(int i, const ShownNumber &value)
+{
+    if ((*m_dragPlace)[i] == value)
+        return;
+    (*m_dragPlace)[i] = value;
     emit positionChanged(i);
 }
 
-void Layout::placeFromPosition()
+float Layout::placedMm(int i) const
 {
-    const double scale = double(paperScale());
-    m_placedLeft = float(textToNumber(m_position[0]) * scale);
-    m_placedTop = float(textToNumber(m_position[1]) * scale);
-    emit placedPictureChanged();
+    if (m_startPlace)
+        return float(i == 0 ? m_startPlace->x() : m_startPlace->y());
+    return float(m_position[i].number() * double(paperScale()));
 }
 
 void Layout::startPlacedPicture(float leftMm, float topMm)
 {
-    m_placedLeft = leftMm;
-    m_placedTop = topMm;
+    if (paperScale() > 0) {
+        readPosition(QPointF(leftMm, topMm));
+        return;
+    }
+    m_startPlace = QPointF(leftMm, topMm);
     emit placedPictureChanged();
 }
 
 void Layout::ReadPlacement()
 {
-    m_imagePosX = LayoutRules::previewToPaper(m_placedLeft, paperScale());
-    m_imagePosY = LayoutRules::previewToPaper(m_placedTop, paperScale());
-    ShowPlacement();
+    readPosition(QPointF(placedLeftMm(), placedTopMm()));
 }
 
-void Layout::ShowPlacement()
+void Layout::readPosition(QPointF placedMm)
 {
-    setTextImg1Ichi(0, NumberRules::singleToText(m_imagePosX));
-    setTextImg1Ichi(1, NumberRules::singleToText(m_imagePosY));
+    const float scale = paperScale();
+    const Position read{
+        ShownNumber::fromSingle(LayoutRules::previewToPaper(float(placedMm.x()), scale)),
+        ShownNumber::fromSingle(LayoutRules::previewToPaper(float(placedMm.y()), scale))};
+    for (int i = 0; i < 2; ++i) {
+        movePosition(i, read[i]);
+        if (m_dragPlace)
+            showDragPlace(i, read[i]);
+    }
 }
 
 void Layout::centre(int i)
 {
     // The print size as shown is centred, so the printed picture is.
-    setTextImg1Ichi(i, NumberRules::doubleToText(
-                           (textToNumber(m_labelSize[i]) - textToNumber(m_sizes[2 + i])) / 2));
+    takePosition(i,
+                 ShownNumber::fromDouble((m_labelSize[i].number() - m_sizes[2 + i].number()) / 2));
 }
 
 void Layout::centreAcross()
@@ -178,41 +204,50 @@ void Layout::centreDown()
 void Layout::dragTo(double previewLeftMm, double previewTopMm)
 {
     const double scale = double(paperScale());
-    m_imagePosX = float(previewLeftMm / scale);
-    m_imagePosY = float(previewTopMm / scale);
-    m_dragging = true;
-    ShowPlacement();
+    const ShownNumber left = ShownNumber::fromSingle(float(previewLeftMm / scale));
+    const ShownNumber top = ShownNumber::fromSingle(float(previewTopMm / scale));
+    if (!m_dragPlace)
+        m_dragPlace = m_position;
+    showDragPlace(0, left);
+    showDragPlace(1, top);
 }
 
 void Layout::dragBy(double acrossMm, double downMm)
 {
-    dragTo(double(m_placedLeft) + acrossMm, double(m_placedTop) + downMm);
+    dragTo(double(placedLeftMm()) + acrossMm, double(placedTopMm()) + downMm);
 }
 
 void Layout::dropDragged()
 {
-    m_imagePosX = float(textToNumber(m_position[0]));
-    m_imagePosY = float(textToNumber(m_position[1]));
-    m_dragging = false;
+    const Position shown = shownPosition();
+    m_dragPlace.reset();
     // The texts may stay as they are; the picture moves to them all the same.
-    setPosition(0, NumberRules::singleToText(m_imagePosX));
-    setPosition(1, NumberRules::singleToText(m_imagePosY));
-    placeFromPosition();
+    for (int i = 0; i < 2; ++i)
+        m_position[i] = ShownNumber::fromSingle(float(shown[i].number()));
+    m_startPlace.reset();
+    for (int i = 0; i < 2; ++i) {
+        if (m_position[i] != shown[i])
+            emit positionChanged(i);
+    }
+    emit placedPictureChanged();
 }
 
 void Layout::dragEndedElsewhere()
 {
-    if (!m_dragging)
+    if (!m_dragPlace)
         return;
-    // Measured while the drag still holds the texts' changes back, so the picture stays
-    // exactly where it is and the texts agree with it again.
-    ReadPlacement();
-    m_dragging = false;
+    // The picture stays where it is and the texts show its position again.
+    const Position shown = *m_dragPlace;
+    m_dragPlace.reset();
+    for (int i = 0; i < 2; ++i) {
+        if (m_position[i] != shown[i])
+            emit positionChanged(i);
+    }
 }
 
 std::optional<int> Layout::magnificationItem() const
 {
-    return LayoutRules::magnificationItem(textToNumber(m_magnification));
+    return LayoutRules::magnificationItem(m_magnification.number());
 }
 
 void Layout::selectMagnification(int item)
@@ -220,9 +255,9 @@ void Layout::selectMagnification(int item)
     const QStringList items = LayoutRules::magnificationItems();
     if (item < 0 || item >= items.size())
         return;
-    if (m_magnification != items.at(item)) {
-        m_magnification = items.at(item);
-        emit magnificationChanged(m_magnification);
+    if (m_magnification.text() != items.at(item)) {
+        m_magnification = ShownNumber(items.at(item));
+        emit magnificationChanged(m_magnification.text());
     }
     applySizeRule();
     showPrintSize();
@@ -234,10 +269,10 @@ void Layout::applyMagnification(double magnification)
         selectMagnification(*item);
         return;
     }
-    const QString text = NumberRules::doubleToText(magnification);
-    if (m_magnification != text) {
-        m_magnification = text;
-        emit magnificationChanged(m_magnification);
+    const ShownNumber shown = ShownNumber::fromDouble(magnification);
+    if (m_magnification != shown) {
+        m_magnification = shown;
+        emit magnificationChanged(m_magnification.text());
     }
     applySizeRule();
     showPrintSize();
@@ -256,8 +291,8 @@ void Layout::FitToPaper()
 {
     // A few millimetres stay free: printers rarely print to the very edge.
     constexpr double MarginMm = 3;
-    const QSizeF paper(textToNumber(m_labelSize[0]), textToNumber(m_labelSize[1]));
-    const QSizeF picture(textToNumber(m_sizes[0]), textToNumber(m_sizes[1]));
+    const QSizeF paper(m_labelSize[0].number(), m_labelSize[1].number());
+    const QSizeF picture(m_sizes[0].number(), m_sizes[1].number());
     if (picture.isEmpty())
         return;
     applyMagnification(LayoutRules::fitMagnification(paper, picture, MarginMm));
@@ -267,8 +302,8 @@ void Layout::FitToPaper()
 
 void Layout::setPictureSize(QSize pixels)
 {
-    m_sizes[0] = PreviewFit::trueSizeText(pixels.width());
-    m_sizes[1] = PreviewFit::trueSizeText(pixels.height());
+    m_sizes[0] = ShownNumber(PreviewFit::trueSizeText(pixels.width()));
+    m_sizes[1] = ShownNumber(PreviewFit::trueSizeText(pixels.height()));
     // Both read the true size as rounded for display.
     applySizeRule();
     showPrintSize();
@@ -276,8 +311,8 @@ void Layout::setPictureSize(QSize pixels)
 
 void Layout::applySizeRule()
 {
-    const LayoutRules::PlacedSize size =
-        LayoutRules::sizeRule(m_sizes[0], m_sizes[1], paperScale(), m_magnification);
+    const LayoutRules::PlacedSize size = LayoutRules::sizeRule(
+        m_sizes[0].number(), m_sizes[1].number(), paperScale(), m_magnification.number());
     m_placedWidth = size.width;
     m_placedHeight = size.height;
     emit placedPictureChanged();
@@ -285,8 +320,10 @@ void Layout::applySizeRule()
 
 void Layout::showPrintSize()
 {
-    m_sizes[2] = LayoutRules::printSizeText(m_sizes[0], m_magnification);
-    m_sizes[3] = LayoutRules::printSizeText(m_sizes[1], m_magnification);
+    m_sizes[2] =
+        ShownNumber(LayoutRules::printSizeText(m_sizes[0].number(), m_magnification.number()));
+    m_sizes[3] =
+        ShownNumber(LayoutRules::printSizeText(m_sizes[1].number(), m_magnification.number()));
     emit sizesChanged();
 }
 
@@ -303,42 +340,43 @@ const PaperCorrections &Layout::correctionsFor(const QString &printer) const
     return m_printerCorrections.inForce(printer, m_corrections);
 }
 
-PrintJob::LayoutTexts Layout::jobTexts(const QString &printer) const
+PrintJob::LayoutValues Layout::jobValues(const QString &printer) const
 {
-    PrintJob::LayoutTexts texts = printTexts(printer);
+    PrintJob::LayoutValues values = printValues(printer);
     if (m_paper >= 0 && m_paper < m_papers.count() && !m_printerCorrections.own(printer)) {
-        texts.adjustV = m_corrections.text(m_paper, PaperCorrections::Vertical);
-        texts.adjustH = m_corrections.text(m_paper, PaperCorrections::Horizontal);
+        values.adjustV =
+            ShownNumber(m_corrections.text(m_paper, PaperCorrections::Vertical)).number();
+        values.adjustH =
+            ShownNumber(m_corrections.text(m_paper, PaperCorrections::Horizontal)).number();
     }
-    return texts;
+    return values;
 }
 
-PrintJob::LayoutTexts Layout::printTexts(const QString &printer) const
+PrintJob::LayoutValues Layout::printValues(const QString &printer) const
 {
-    PrintJob::LayoutTexts texts;
-    texts.paperIndex = m_paper;
-    texts.paperRecord = paperRecord();
-    texts.paperMedia = m_papers.media(m_paper);
-    texts.stampCorner = m_papers.stampCorner(m_paper);
-    texts.paperWidth = m_labelSize[0];
-    texts.paperHeight = m_labelSize[1];
-    texts.adjustV = m_workingCorrections[PaperCorrections::Vertical];
-    texts.adjustH = m_workingCorrections[PaperCorrections::Horizontal];
-    texts.flap = m_flap;
-    texts.trueWidth = m_sizes[0];
-    texts.trueHeight = m_sizes[1];
-    texts.magnification = m_magnification;
-    texts.pictureLeft = m_position[0];
-    texts.pictureTop = m_position[1];
-    texts.upsideDown = m_corrections.upsideDown(m_paper);
+    PrintJob::LayoutValues values;
+    values.paperIndex = m_paper;
+    values.paperRecord = paperRecord();
+    values.paperMedia = m_papers.media(m_paper);
+    values.stampCorner = m_papers.stampCorner(m_paper);
+    values.paperSize = m_paperSize;
+    values.paperWidth = m_labelSize[0].number();
+    values.paperHeight = m_labelSize[1].number();
+    values.adjustV = m_workingCorrections[PaperCorrections::Vertical].number();
+    values.adjustH = m_workingCorrections[PaperCorrections::Horizontal].number();
+    values.flap = m_flap.number();
+    values.trueSize = QSizeF(m_sizes[0].number(), m_sizes[1].number());
+    values.magnification = m_magnification.number();
+    values.position = QPointF(m_position[0].number(), m_position[1].number());
+    values.upsideDown = m_corrections.upsideDown(m_paper);
     // The settings file's working values stay the shared set's: a printer's own rows
-    // go to the job alone.
+    // go to the job alone, read as they are taken.
     if (const PaperCorrections *own = m_printerCorrections.own(printer)) {
-        texts.adjustV = own->text(m_paper, PaperCorrections::Vertical);
-        texts.adjustH = own->text(m_paper, PaperCorrections::Horizontal);
-        texts.upsideDown = own->upsideDown(m_paper);
-        texts.scaleAcross = own->scale(m_paper, PaperCorrections::Across);
-        texts.scaleDown = own->scale(m_paper, PaperCorrections::Down);
+        values.adjustV = ShownNumber(own->text(m_paper, PaperCorrections::Vertical)).number();
+        values.adjustH = ShownNumber(own->text(m_paper, PaperCorrections::Horizontal)).number();
+        values.upsideDown = own->upsideDown(m_paper);
+        values.scaleAcross = PrintJob::scaleFactor(own->scale(m_paper, PaperCorrections::Across));
+        values.scaleDown = PrintJob::scaleFactor(own->scale(m_paper, PaperCorrections::Down));
     }
-    return texts;
+    return values;
 }

@@ -9,20 +9,17 @@ namespace LayoutRules {
 
 using NumberRules::textToNumber;
 
-PlacedSize sizeRule(const QString &trueWidthText, const QString &trueHeightText, float paperScale,
-                    const QString &magnificationText)
+PlacedSize sizeRule(double trueWidth, double trueHeight, float paperScale, double magnification)
 {
-    const double m = textToNumber(magnificationText);
     PlacedSize size;
-    size.width = float(textToNumber(trueWidthText) * double(paperScale) * m);
-    size.height = float(textToNumber(trueHeightText) * double(paperScale) * m);
+    size.width = float(trueWidth * double(paperScale) * magnification);
+    size.height = float(trueHeight * double(paperScale) * magnification);
     return size;
 }
 
-QString printSizeText(const QString &trueSizeText, const QString &magnificationText)
+QString printSizeText(double trueSize, double magnification)
 {
-    return NumberRules::formatPattern(textToNumber(trueSizeText) * textToNumber(magnificationText),
-                                      QStringLiteral("##0.0"));
+    return NumberRules::formatPattern(trueSize * magnification, QStringLiteral("##0.0"));
 }
 
 float previewToPaper(float previewMm, float paperScale)

@@ -9,17 +9,17 @@
 namespace LayoutRules {
 
 // Size of the placed picture on the preview: true size × paper scale × magnification,
-// multiplied left to right in double precision and kept in single precision.
+// multiplied left to right in double precision and kept in single precision. The true
+// size and the magnification are the numbers of their texts as shown.
 struct PlacedSize
 {
     float width = 0;
     float height = 0;
 };
-PlacedSize sizeRule(const QString &trueWidthText, const QString &trueHeightText, float paperScale,
-                    const QString &magnificationText);
+PlacedSize sizeRule(double trueWidth, double trueHeight, float paperScale, double magnification);
 
 // Print size label text: true size × magnification in "##0.0".
-QString printSizeText(const QString &trueSizeText, const QString &magnificationText);
+QString printSizeText(double trueSize, double magnification);
 
 // Paper position (paper mm) of a preview position (preview mm).
 float previewToPaper(float previewMm, float paperScale);

@@ -44,9 +44,8 @@ const Field Fields[] = {
     // the nearest item for readers that know only the list.
     {&Values::magnification,
      [](const Layout &l) {
-         const double m = NumberRules::textToNumber(l.magnification());
-         return QString::number(
-             l.magnificationItem().value_or(LayoutRules::nearestMagnificationItem(m)));
+         return QString::number(l.magnificationItem().value_or(
+             LayoutRules::nearestMagnificationItem(l.magnificationFactor())));
      },
      [](Layout &l, const QString &text) {
          restoreIndex(text, int(LayoutRules::magnificationItems().size()),

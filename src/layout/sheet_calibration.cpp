@@ -6,8 +6,6 @@
 
 #include <cmath>
 
-using NumberRules::textToNumber;
-
 namespace SheetCalibration {
 
 namespace {
@@ -40,7 +38,7 @@ CalibrationChart::Chart chartFor(const Layout &layout, const QString &printer,
                                  const PrintJob::JobChoice &choice)
 {
     const PrintJob::Description sheet =
-        PrintJob::composeCalibration(layout.printTexts(printer), choice, paperName(layout));
+        PrintJob::composeCalibration(layout.printValues(printer), choice, paperName(layout));
     return sheet.chart.value_or(CalibrationChart::Chart());
 }
 
@@ -48,11 +46,10 @@ Reading read(const QImage &picture, const Layout &layout, const QString &printer
              const PrintJob::JobChoice &choice)
 {
     Reading reading;
-    const PrintJob::LayoutTexts texts = layout.printTexts(printer);
+    const PrintJob::LayoutValues values = layout.printValues(printer);
     reading.chart = chartFor(layout, printer, choice);
-    reading.printedWith = {textToNumber(texts.adjustV), textToNumber(texts.adjustH),
-                           PrintJob::scaleFactor(texts.scaleAcross) * 100,
-                           PrintJob::scaleFactor(texts.scaleDown) * 100};
+    reading.printedWith = {values.adjustV, values.adjustH, values.scaleAcross * 100,
+                           values.scaleDown * 100};
     reading.result = SheetReader::read(picture, reading.chart);
     if (reading.result.measurement)
         reading.corrected =

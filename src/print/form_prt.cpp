@@ -259,7 +259,7 @@ void FormPrt::setJobLayout(const JobLayout &layout)
 
 void FormPrt::showPaperAvailability()
 {
-    std::optional<PrintJob::LayoutTexts> layout;
+    std::optional<PrintJob::LayoutValues> layout;
     if (m_jobLayout)
         layout = m_jobLayout(m_printerIdentity);
     std::optional<PrintJob::Description> job;

@@ -45,7 +45,7 @@ class FormPrt : public QDialog
     // The layout the dialog is about to print, as it stands for a printer (of the identity
     // given: its own corrections): the dialog says when the chosen printer and paper mode
     // have no sheet for its paper, or when part of the picture falls in the margin.
-    using JobLayout = std::function<PrintJob::LayoutTexts(const QString &printerIdentity)>;
+    using JobLayout = std::function<PrintJob::LayoutValues(const QString &printerIdentity)>;
     void setJobLayout(const JobLayout &layout);
     QString printChoicePath() const;
     // Where the corrections come from: the line under the paper list says which set the

@@ -4,7 +4,7 @@
 #include "print/print_device.h"
 #include "print/print_paint.h"
 
-QString PrintCheck::missingPaperText(const PrintJob::LayoutTexts &layout,
+QString PrintCheck::missingPaperText(const PrintJob::LayoutValues &layout,
                                      const PrintJob::Description &job, const PrintDevice &device)
 {
     // The paper that stands last is the one printed on; a refused one would leave the

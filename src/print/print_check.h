@@ -11,7 +11,7 @@ class PrintDevice;
 namespace PrintCheck {
 
 // The warning of a paper the printer lacks for the job, or an empty text when it has one.
-QString missingPaperText(const PrintJob::LayoutTexts &layout, const PrintJob::Description &job,
+QString missingPaperText(const PrintJob::LayoutValues &layout, const PrintJob::Description &job,
                          const PrintDevice &device);
 // The warning of a picture partly in the printer's unprintable margin, or an empty text
 // when the whole picture prints.

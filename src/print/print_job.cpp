@@ -80,60 +80,34 @@ int copiesFrom(const QString &copiesText)
 
 namespace {
 
-// The layout's values as the job computes with them, each parsed once from its text.
-struct Numbers
+// The layout's values with what the job derives from them.
+struct Numbers : LayoutValues
 {
-    int paperIndex = 0;
     bool landscape = false;
-    QSizeF paper;      // the paper's own size: the size labels may hold A4's for 角型２号
-    double typedV = 0; // the paper's corrections as typed
-    double typedH = 0;
-    double adjV = 0; // the vertical correction
-    double adjH = 0; // with the paper's sense: a larger one moves the picture this way
-    double flap = 0;
+    QSizeF paper; // the paper's own size
+    // The horizontal correction with the paper's sense: a larger one moves the picture
+    // this way.
+    double sensedAdjustH = 0;
     // The flap lies along the paper's height in portrait and along its width in landscape.
     double flapV = 0;
     double flapH = 0;
-    double paperW = 0; // the size labels
-    double paperH = 0;
-    QPointF position; // the picture's place on the paper
-    QSizeF trueSize;  // the picture's true size
-    double magnification = 0;
-    double across = 1; // the printer's scale as a factor
-    double down = 1;
-    QString media;
-    bool stampCorner = false;
-    bool upsideDown = false;
 };
 
-Numbers numbersOf(const LayoutTexts &layout)
+Numbers numbersOf(const LayoutValues &values)
 {
     Numbers n;
-    n.paperIndex = layout.paperIndex;
-    n.landscape = PaperCatalogue::isLandscape(layout.paperRecord);
-    n.paperW = textToNumber(layout.paperWidth);
-    n.paperH = textToNumber(layout.paperHeight);
-    n.paper = layout.paperRecord.isEmpty()
-                  ? QSizeF(n.paperW, n.paperH)
-                  : QSizeF(textToNumber(PaperCatalogue::widthColumn(layout.paperRecord)),
-                           textToNumber(PaperCatalogue::heightColumn(layout.paperRecord)));
-    n.typedV = textToNumber(layout.adjustV);
-    n.typedH = textToNumber(layout.adjustH);
-    n.adjV = n.typedV;
-    n.adjH = horizontalCorrectionSense(layout.paperIndex) * n.typedH;
-    n.flap = textToNumber(layout.flap);
-    n.flapV = n.landscape ? 0 : n.flap;
-    n.flapH = n.landscape ? n.flap : 0;
-    n.position = {textToNumber(layout.pictureLeft), textToNumber(layout.pictureTop)};
-    n.trueSize = {textToNumber(layout.trueWidth), textToNumber(layout.trueHeight)};
-    n.magnification = textToNumber(layout.magnification);
-    n.across = scaleFactor(layout.scaleAcross);
-    n.down = scaleFactor(layout.scaleDown);
-    n.media = layout.paperMedia;
-    n.stampCorner = layout.paperIndex < PaperCatalogue::Count
-                        ? layout.paperIndex >= PaperCatalogue::Postcard
-                        : layout.stampCorner;
-    n.upsideDown = layout.upsideDown;
+    static_cast<LayoutValues &>(n) = values;
+    n.landscape = PaperCatalogue::isLandscape(values.paperRecord);
+    // Before any paper is chosen there is no record: the size labels' size.
+    n.paper = values.paperRecord.isEmpty() ? QSizeF(values.paperWidth, values.paperHeight)
+                                           : values.paperSize;
+    n.sensedAdjustH = horizontalCorrectionSense(values.paperIndex) * values.adjustH;
+    n.flapV = n.landscape ? 0 : values.flap;
+    n.flapH = n.landscape ? values.flap : 0;
+    // Of the sixteen, the postcard and the envelopes show the stamp's corner.
+    n.stampCorner = values.paperIndex < PaperCatalogue::Count
+                        ? values.paperIndex >= PaperCatalogue::Postcard
+                        : values.stampCorner;
     return n;
 }
 
@@ -142,10 +116,10 @@ Numbers numbersOf(const LayoutTexts &layout)
 // size alike, about the paper's corner.
 void placeCopies(Description &job, const Numbers &n, const JobChoice &choice)
 {
-    const QRectF picture(single(n.position.x() * n.across + double(job.offsetH)),
-                         single(n.position.y() * n.down + double(job.offsetV)),
-                         n.trueSize.width() * n.magnification * n.across,
-                         n.trueSize.height() * n.magnification * n.down);
+    const QRectF picture(single(n.position.x() * n.scaleAcross + double(job.offsetH)),
+                         single(n.position.y() * n.scaleDown + double(job.offsetV)),
+                         n.trueSize.width() * n.magnification * n.scaleAcross,
+                         n.trueSize.height() * n.magnification * n.scaleDown);
     for (int copy = 1; copy <= choice.copies; ++copy)
         job.pages.append(picture);
 }
@@ -158,8 +132,8 @@ Description composeFile(const Numbers &n, const JobChoice &choice)
     Description job;
     job.paperSteps.append(
         {PaperUserDefined, mmToTwips(n.paper.width()), mmToTwips(n.paper.height())});
-    job.offsetV = single(n.adjV);
-    job.offsetH = single(n.adjH);
+    job.offsetV = single(n.adjustV);
+    job.offsetH = single(n.sensedAdjustH);
     placeCopies(job, n, choice);
     return job;
 }
@@ -180,29 +154,30 @@ int paperModeOf(const JobChoice &choice)
 // From the paper's corner to the printable area's, flap included.
 Offsets fromPrintableCorner(const Numbers &m)
 {
-    return {single(m.adjV - PrintableTop + m.flapV), single(m.adjH - PrintableLeft + m.flapH)};
+    return {single(m.adjustV - PrintableTop + m.flapV),
+            single(m.sensedAdjustH - PrintableLeft + m.flapH)};
 }
 
 // 角型２号 does not fit the user-defined page: it is printed as on A4.
 void printKaku2AsA4(Description &job, Numbers &m)
 {
-    m.paperW = A4ShortSide;
-    m.paperH = A4LongSide;
-    job.paperWidthLabel = NumberRules::doubleToText(m.paperW);
-    job.paperHeightLabel = NumberRules::doubleToText(m.paperH);
+    m.paperWidth = A4ShortSide;
+    m.paperHeight = A4LongSide;
+    job.paperWidthLabel = NumberRules::doubleToText(m.paperWidth);
+    job.paperHeightLabel = NumberRules::doubleToText(m.paperHeight);
 }
 
 // Auto-1: a page of its own, the paper with PageMargin all round, on the A4 sheet.
 void addAuto1Page(Description &job, Offsets &offsets, const Numbers &m)
 {
     constexpr double Around = 2 * PageMargin;
-    PaperStep page{PaperUserDefined, mmToTwips(Around + m.paperW),
-                   mmToTwips(Around + m.paperH + m.flap)};
+    PaperStep page{PaperUserDefined, mmToTwips(Around + m.paperWidth),
+                   mmToTwips(Around + m.paperHeight + m.flap)};
     offsets.h = single(double(offsets.h) + PageMargin - SizedPageBackH);
     if (m.landscape) {
-        page.heightTwips = mmToTwips(Around + m.paperW + m.flap);
-        page.widthTwips = mmToTwips(Around + m.paperH);
-        offsets.v = single(double(offsets.v) + Around - A4ShortSide + m.paperH);
+        page.heightTwips = mmToTwips(Around + m.paperWidth + m.flap);
+        page.widthTwips = mmToTwips(Around + m.paperHeight);
+        offsets.v = single(double(offsets.v) + Around - A4ShortSide + m.paperHeight);
         offsets.h = single(double(offsets.h) - PageMargin);
     }
     job.paperSteps.append(page);
@@ -218,10 +193,10 @@ Offsets onA4Sheet(Description &job, Numbers &m, int paperIndex, int mode, double
     if (mode == Auto1) {
         addAuto1Page(job, offsets, m);
     } else if (m.landscape) {
-        offsets.v = single(double(offsets.v) - (A4ShortSide - m.paperH) / 2);
+        offsets.v = single(double(offsets.v) - (A4ShortSide - m.paperHeight) / 2);
     } else {
         // Centres the paper across the printable width of the A4 sheet.
-        offsets.h = single(double(offsets.h) + (a4PrintableWidth - m.paperW) / 2 + SheetMargin);
+        offsets.h = single(double(offsets.h) + (a4PrintableWidth - m.paperWidth) / 2 + SheetMargin);
     }
     offsets.v = single(double(offsets.v) - SheetMargin);
     return offsets;
@@ -231,12 +206,12 @@ Offsets onA4Sheet(Description &job, Numbers &m, int paperIndex, int mode, double
 Offsets onPrinterPaper(Description &job, const Numbers &m, int printerPaper)
 {
     job.paperSteps.append({printerPaper, 0, 0});
-    Offsets offsets{single(m.adjV - PrintableTop), single(m.adjH - PrintableLeft)};
+    Offsets offsets{single(m.adjustV - PrintableTop), single(m.sensedAdjustH - PrintableLeft)};
     offsets.h = single(double(offsets.h) + PageMargin - SizedPageBackH);
     if (m.landscape) {
         // The turn below adds back A4ShortSide - paperH: the page ends up PageMargin
         // up and to the left, whatever the corrections.
-        offsets.v = single(m.paperH - (A4ShortSide + PageMargin));
+        offsets.v = single(m.paperHeight - (A4ShortSide + PageMargin));
         offsets.h = single(-PageMargin);
     }
     return offsets;
@@ -265,11 +240,11 @@ Description onOwnSizedPaper(const Numbers &m)
     Description job;
     const QSizeF sheet = m.landscape ? m.paper.transposed() : m.paper;
     job.paperSteps.append(
-        {PaperOfSize, mmToTwips(sheet.width()), mmToTwips(sheet.height()), m.media});
+        {PaperOfSize, mmToTwips(sheet.width()), mmToTwips(sheet.height()), m.paperMedia});
     if (m.landscape)
         job.orientation = Orientation::Landscape;
-    job.offsetV = single(m.adjV - SheetMargin);
-    job.offsetH = single(m.adjH - SheetMargin);
+    job.offsetV = single(m.adjustV - SheetMargin);
+    job.offsetH = single(m.sensedAdjustH - SheetMargin);
     return job;
 }
 
@@ -299,15 +274,15 @@ Description composeNumbers(const Numbers &numbers, const JobChoice &choice)
 
     if (m.landscape) {
         job.orientation = Orientation::Landscape;
-        offsets.v = single(double(offsets.v) + A4ShortSide - m.paperH);
+        offsets.v = single(double(offsets.v) + A4ShortSide - m.paperHeight);
     }
 
     // On its own paper the offsets count from the sheet.
     if (const std::optional<int> ownPaper = ownPaperNumber(m, choice, mode)) {
         job.paperSteps.append({*ownPaper, 0, 0});
         const double auto2Extra = mode == Auto2 ? Auto2ExtraH : 0;
-        offsets = {single(m.adjV - SheetMargin + m.flap),
-                   single(-SheetMargin + m.adjH - auto2Extra)};
+        offsets = {single(m.adjustV - SheetMargin + m.flap),
+                   single(-SheetMargin + m.sensedAdjustH - auto2Extra)};
     }
 
     job.offsetV = offsets.v;
@@ -318,12 +293,12 @@ Description composeNumbers(const Numbers &numbers, const JobChoice &choice)
 
 } // namespace
 
-Description compose(const LayoutTexts &layout, const JobChoice &choice)
+Description compose(const LayoutValues &layout, const JobChoice &choice)
 {
     return composeNumbers(numbersOf(layout), choice);
 }
 
-Description composeCalibration(const LayoutTexts &layout, const JobChoice &choice,
+Description composeCalibration(const LayoutValues &layout, const JobChoice &choice,
                                const QString &paperName)
 {
     JobChoice one = choice;
@@ -333,8 +308,8 @@ Description composeCalibration(const LayoutTexts &layout, const JobChoice &choic
 
     // Which way each correction moves the print here: the same job with both one more.
     Numbers nudged = numbers;
-    nudged.adjV += 1;
-    nudged.adjH += horizontalCorrectionSense(numbers.paperIndex);
+    nudged.adjustV += 1;
+    nudged.sensedAdjustH += horizontalCorrectionSense(numbers.paperIndex);
     const Description moved = composeNumbers(nudged, one);
     const auto sense = [](float before, float after) {
         const double step = double(after) - double(before);
@@ -345,17 +320,17 @@ Description composeCalibration(const LayoutTexts &layout, const JobChoice &choic
     // 角型２号 printed as on A4 has A4's size.
     chart.paperMm = choice.toFile         ? numbers.paper
                     : job.paperWidthLabel ? QSizeF(A4ShortSide, A4LongSide)
-                                          : QSizeF(numbers.paperW, numbers.paperH);
+                                          : QSizeF(numbers.paperWidth, numbers.paperHeight);
     chart.paperName = paperName;
-    chart.adjustV = NumberRules::doubleToText(numbers.typedV);
-    chart.adjustH = NumberRules::doubleToText(numbers.typedH);
+    chart.adjustV = NumberRules::doubleToText(numbers.adjustV);
+    chart.adjustH = NumberRules::doubleToText(numbers.adjustH);
     chart.stampCorner = numbers.stampCorner;
     chart.verticalSense = sense(job.offsetV, moved.offsetV);
     chart.horizontalSense = sense(job.offsetH, moved.offsetH);
     job.chart = chart;
     // The chart is scaled with the printer's size error like a picture, about its corner.
-    const QSizeF scaled(chart.paperMm.width() * numbers.across,
-                        chart.paperMm.height() * numbers.down);
+    const QSizeF scaled(chart.paperMm.width() * numbers.scaleAcross,
+                        chart.paperMm.height() * numbers.scaleDown);
     job.pages = {QRectF(QPointF(job.offsetH, job.offsetV), scaled)};
     return job;
 }

@@ -3,7 +3,9 @@
 #include "print/calibration_chart.h"
 
 #include <QList>
+#include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <optional>
 
@@ -30,29 +32,31 @@ constexpr int PaperUserDefined = 256;
 // first; a page of that size where the printer has none but takes sizes of the job's own.
 constexpr int PaperOfSize = -2;
 
-// The layout as the main window holds it: control texts, read again at each step.
-struct LayoutTexts
+// The layout as the job takes it: the layout's numbers, each read once from its text where
+// it entered the layout (Layout::printValues), and the paper it is on.
+struct LayoutValues
 {
     int paperIndex = 0;       // selection of the paper list
     QString paperRecord;      // its row text, as the catalogue holds it
     QString paperMedia;       // the PWG name of a paper after the sixteen, if it has one
     bool stampCorner = false; // a paper after the sixteen shows the stamp's corner
-    QString paperWidth;       // LabelSize(0), mm
-    QString paperHeight;      // LabelSize(1), mm
-    QString adjustV;          // the paper's vertical correction, mm
-    QString adjustH;          // its horizontal correction, mm
-    QString flap;             // its flap, mm
-    QString trueWidth;        // LabelPicsize(0), mm
-    QString trueHeight;       // LabelPicsize(1), mm
-    QString magnification;    // text of the magnification list
-    QString pictureLeft;      // TextImg1Ichi(0), paper mm
-    QString pictureTop;       // TextImg1Ichi(1), paper mm
+    // The paper's own size, mm, as its record gives it: the size labels may hold A4's for
+    // 角型２号.
+    QSizeF paperSize{0, 0};
+    double paperWidth = 0;  // LabelSize(0), mm
+    double paperHeight = 0; // LabelSize(1), mm
+    double adjustV = 0;     // the paper's vertical correction, mm
+    double adjustH = 0;     // its horizontal correction as typed, mm
+    double flap = 0;        // its flap, mm
+    QSizeF trueSize{0, 0};  // LabelPicsize(0) and (1): the picture's true size, mm
+    double magnification = 1;
+    QPointF position; // TextImg1Ichi(0) and (1): the picture's place, paper mm
     // The paper's printer feeds it the other way round: the sheet goes out half a turn.
     bool upsideDown = false;
-    // The printer's size error made good, per cent across and down, about the paper's
-    // top-left corner.
-    QString scaleAcross = QStringLiteral("100");
-    QString scaleDown = QStringLiteral("100");
+    // The printer's size error made good, as factors across and down (scaleFactor of the
+    // per cent texts), about the paper's top-left corner.
+    double scaleAcross = 1;
+    double scaleDown = 1;
 };
 
 // The print choice as the job takes it: numbers, with what the chosen printer says about
@@ -130,11 +134,11 @@ int copiesFrom(const QString &copiesText);
 
 // The job on a printer by the paper mode's rules, or, for a file, the paper itself as
 // the page with the picture at its position plus the corrections from the page's corner.
-Description compose(const LayoutTexts &layout, const JobChoice &choice);
+Description compose(const LayoutValues &layout, const JobChoice &choice);
 
 // One calibration sheet for the layout's paper in the dialog's mode: the same paper
 // settings and offsets as a picture on that paper, the chart covering the paper.
-Description composeCalibration(const LayoutTexts &layout, const JobChoice &choice,
+Description composeCalibration(const LayoutValues &layout, const JobChoice &choice,
                                const QString &paperName);
 
 } // namespace PrintJob
