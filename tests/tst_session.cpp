@@ -69,6 +69,27 @@ class OpenWatch
     bool m_opened = false;
 };
 
+// A front end's print target that prints nowhere: it composes the job a printer would get
+// from what the session hands it, and notes the working vertical correction it was handed.
+class JobOnlyTarget : public PrintTarget
+{
+  public:
+    std::optional<PrintJob::Description> print(const Layout &layout, const PrintChoice &,
+                                               const QImage &picture, const QString &) override
+    {
+        handedV = layout.workingCorrection(PaperCorrections::Vertical);
+        if (picture.isNull())
+            return std::nullopt;
+        return PrintJob::compose(layout.jobValues(QString()), PrintJob::JobChoice{});
+    }
+    bool printCalibration(const Layout &layout, const PrintChoice &) override
+    {
+        handedV = layout.workingCorrection(PaperCorrections::Vertical);
+        return true;
+    }
+    QString handedV;
+};
+
 } // namespace
 
 class SessionTest : public QObject
@@ -85,6 +106,7 @@ class SessionTest : public QObject
     void handoverKeys_data();
     void handoverKeys();
     void handoverSocketOnlyForTheUser();
+    void printTakesThePapersRowAndKeepsTheJobsPaper();
 
   private:
     QString data(const QString &name) const { return m_dir->filePath("data/" + name); }
@@ -286,6 +308,40 @@ void SessionTest::handoverSocketOnlyForTheUser()
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     QCOMPARE(socket.permissions() & others, QFile::Permissions());
+}
+
+// The working values take the paper's row before a print, so they show and keep what the
+// print used; a job printed on another paper (角型２号 on the A4 sheet) keeps that
+// paper's size, and a print that did not go out keeps the layout's.
+void SessionTest::printTakesThePapersRowAndKeepsTheJobsPaper()
+{
+    Session session;
+    Layout &layout = session.layout();
+    session.choosePaper(PaperCatalogue::Kaku2);
+    layout.corrections().setText(PaperCatalogue::Kaku2, PaperCorrections::Vertical, "1.5");
+    layout.setWorkingCorrection(PaperCorrections::Vertical, "9");
+    const QString catalogueWidth = layout.LabelSize(0);
+    JobOnlyTarget target;
+
+    QVERIFY(!session.print(target)); // no picture yet
+    QCOMPARE(target.handedV, QStringLiteral("1.5"));
+    QCOMPARE(layout.LabelSize(0), catalogueWidth);
+
+    layout.setWorkingCorrection(PaperCorrections::Vertical, "9");
+    QVERIFY(session.printCalibration(target));
+    QCOMPARE(target.handedV, QStringLiteral("1.5"));
+
+    const QString path = m_dir->filePath("picture.png");
+    QVERIFY(writeBytes(path, encode(filled(300, 200, Qt::darkGreen), "PNG")));
+    QCOMPARE(session.openPictureFile(path, 0), PictureService::Failure::None);
+    layout.setWorkingCorrection(PaperCorrections::Vertical, "9");
+    const std::optional<PrintJob::Description> job = session.print(target);
+    QVERIFY(job);
+    QCOMPARE(target.handedV, QStringLiteral("1.5"));
+    QCOMPARE(layout.workingCorrection(PaperCorrections::Vertical), QStringLiteral("1.5"));
+    QVERIFY(catalogueWidth != QStringLiteral("210"));
+    QCOMPARE(layout.LabelSize(0), QStringLiteral("210"));
+    QCOMPARE(layout.LabelSize(1), QStringLiteral("297"));
 }
 
 QTEST_GUILESS_MAIN(SessionTest)
