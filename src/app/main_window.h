@@ -100,7 +100,6 @@ class Form1 : public QWidget
     void waitForFullPicture();
 
     // Steps shared by several handlers.
-    void FitPreview();
     // Reads a picture file into the preview; the caption stays.
     bool LoadIntoPreview(const QString &path, bool iconChoices);
     void OpenPictureFile();
@@ -108,25 +107,10 @@ class Form1 : public QWidget
     // Prints the layout on the print dialog's printer and sends the document; the job
     // when it went out.
     std::optional<PrintJob::Description> PrintLayout();
-    // "テスト印刷": the calibration sheet of the current paper on the print dialog's
-    // printer and paper mode.
-    void printCalibrationSheet();
-    // "プレビュー" of the print dialog: the job as it would print now.
-    void showPrintPreview();
-    // Restores the settings; the last picture follows with the start argument's step.
-    void LoadSettings();
     // Writes the settings and the last picture; false when either could not be written
     // (the older file then stays whole; the error text says which and why).
     bool SaveSettings(QString *error = nullptr);
-    void LaunchSibling(SiblingPrograms::Which which);
     void OpenManual();
-    void OpenHomePage();
-    // The key handler of the hand-over: key code and shift state as sent.
-    void handleHandoverKey(int keyCode, int shift);
-    // A hand-over request's text ("123_1"): parsed, then the key handler runs. A
-    // request another program sent brings the window to the front when it is taken,
-    // with the activation token that program gave.
-    void setLabelSend(const QString &text, const QByteArray &activationToken = {});
 
     // Choosing the current paper or magnification again lays it out again, as the
     // lists' Click does.
@@ -141,24 +125,11 @@ class Form1 : public QWidget
     void Command1_Click(int index);
     void CommandAdjust_Click();
     void showHoverMaskFor(QWidget *button);
-    void hideHoverMask();
 
     // The two panels are built the first time they are needed: not before the window is
     // first shown.
     SettingsPanel *settingsPanel();
-    // "用紙を追加…" (paper -1) or the change of one of the user's papers.
-    void editUserPaper(int paper);
     AdjustPanel *adjustPanel();
-    // The printer the adjustment panel opens on.
-    QString currentPrinterIdentity() const;
-    // "スキャンして合わせる" and "写真から合わせる": the printed test sheet read back.
-    void readSheetFromScanner();
-    void readSheetFromPhoto();
-
-    // A message box over the window.
-    QMessageBox::StandardButton message(QMessageBox::Icon icon, const QString &text,
-                                        const QString &title,
-                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok);
 
     // Controls, named as the rest of the program names them.
     QLabel *LabelVVer0 = nullptr;
@@ -197,7 +168,6 @@ class Form1 : public QWidget
     void dragEndedElsewhere();
 
     HandoverServer *handoverServer() const;
-    void Commandqspps_Click();
 
   protected:
     void closeEvent(QCloseEvent *event) override;
@@ -206,6 +176,37 @@ class Form1 : public QWidget
     void leaveEvent(QEvent *event) override;
 
   private:
+    // Steps and handlers the controls, keys and the hand-over reach.
+    void FitPreview();
+    // Restores the settings; the last picture follows with the start argument's step.
+    void LoadSettings();
+    // "テスト印刷": the calibration sheet of the current paper on the print dialog's
+    // printer and paper mode.
+    void printCalibrationSheet();
+    // "プレビュー" of the print dialog: the job as it would print now.
+    void showPrintPreview();
+    void LaunchSibling(SiblingPrograms::Which which);
+    void OpenHomePage();
+    void Commandqspps_Click();
+    void hideHoverMask();
+    // "用紙を追加…" (paper -1) or the change of one of the user's papers.
+    void editUserPaper(int paper);
+    // The printer the adjustment panel opens on.
+    QString currentPrinterIdentity() const;
+    // "スキャンして合わせる" and "写真から合わせる": the printed test sheet read back.
+    void readSheetFromScanner();
+    void readSheetFromPhoto();
+    // The key handler of the hand-over: key code and shift state as sent.
+    void handleHandoverKey(int keyCode, int shift);
+    // A hand-over request's text ("123_1"): when the session takes it, the picture comes
+    // in, and a request another program sent brings the window to the front, with the
+    // activation token that program gave.
+    void setLabelSend(const QString &text, const QByteArray &activationToken = {});
+    // A message box over the window.
+    QMessageBox::StandardButton message(QMessageBox::Icon icon, const QString &text,
+                                        const QString &title,
+                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+
     SheetReadingDialog::Printer sheetPrinter();
     void showCorrectedPrinter();
     // Building (main_window.cpp).
