@@ -4,7 +4,6 @@
 #include "app/main_window.h"
 #include "app/print_command.h"
 #include "app/terminal_desktop.h"
-#include "base/data_folder.h"
 #include "base/qt_catalogue.h"
 #include "calibration/sheet_picture.h"
 #include "layout/layout.h"
@@ -250,17 +249,15 @@ std::optional<int> TerminalCommands::run(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pelmo"));
     QtCatalogue::install();
-    const QString dataFolder =
-        DataFolder::forProgramFolder(StartOptions::fromApplication().programFolder);
-    if (!QDir().mkpath(dataFolder)) {
-        say(QStringLiteral("データフォルダを作成できません: %1").arg(dataFolder));
-        return 1;
-    }
-
     // The layout as the window starts with it; nothing of this run is saved, but for the
     // corrections a calibration stores.
     Session session;
-    session.setDataFolder(dataFolder, true);
+    session.openDataFolder(StartOptions::fromApplication().programFolder);
+    const QString dataFolder = session.dataFolder();
+    if (!session.dataFolderUsable()) {
+        say(QStringLiteral("データフォルダを作成できません: %1").arg(dataFolder));
+        return 1;
+    }
     QString damaged;
     session.restoreLastRun(&damaged);
     if (!damaged.isEmpty())

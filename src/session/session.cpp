@@ -187,8 +187,7 @@ std::optional<QString> Session::handoverCaption(int keyCode, int shift) const
 
 std::optional<QString> Session::handoverCaption(const QString &request) const
 {
-    if (request == Handover::Idle)
-        return std::nullopt;
+    // The idle text and anything out of shape are no request.
     const std::optional<Handover::KeyPress> press = Handover::parseRequest(request);
     if (!press)
         return std::nullopt;
